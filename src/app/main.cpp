@@ -1,0 +1,41 @@
+// The station's program entry: one instance, the main window, the message loop.
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "main_window.h"
+#include "qt_ui.h"
+#include "shell/session.h"
+#include "shell/window_texts.h"
+#include "single_instance.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+int main(int argc, char* argv[]) {
+  using namespace hvt;
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(app::ToQt(std::string(kApplicationTitle)));
+  try {
+    app::SingleInstance guard;
+    if (!guard.TryBecomeFirst()) {
+      guard.AskFirstToRaise();
+      app::QtUi(nullptr).ShowBox(std::string(kApplicationTitle), std::string(kAlreadyOpenedMessage),
+                                 BoxIcon::None, BoxButtons::Ok);
+      return 0;
+    }
+#ifdef _WIN32
+    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+#endif
+    app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()));
+    QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
+                     &app::MainWindow::RestoreAndRaise);
+    window.show();
+    application.exec();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, app::ToQt(std::string(kApplicationTitle)),
+                          QString::fromUtf8(error.what()));
+  }
+  return 0;
+}

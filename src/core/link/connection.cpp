@@ -1,0 +1,134 @@
+#include "link/connection.h"
+
+#include <cstdlib>
+
+#include "common/number_text.h"
+#include "link/link_state.h"
+#include "link/transport.h"
+#include "shell/hvt_form.h"
+#include "shell/model_table.h"
+
+namespace hvt {
+
+const std::string kUnsupportedModelMessage =
+    "The Software for HVT-7110,HVT-7120,HVT-7130,HVT-7140,\n"
+    "                                HVT-7230,HVT-7240,                  \n"
+    "                                HVT-7310R,HVT-7320R,HVT-7330R. !";
+
+namespace {
+
+constexpr double kSeriesAFirmwareThreshold = 3.02;
+constexpr double kSeriesBFirmwareThreshold = 2.02;
+
+struct BannerLayout {
+  std::string_view first;
+  std::string_view second;  // empty: hidden
+  bool tallLayout;          // first text over the second, "Tester" re-placed
+};
+
+BannerLayout LayoutOf(LabelGroup group) {
+  switch (group) {
+    case LabelGroup::OneFunction:
+      return {"AC Withstanding Voltage", "", false};
+    case LabelGroup::TwoFunctions:
+      return {"AC / DC Withstanding Voltage", "", false};
+    case LabelGroup::ThreeFunctions:
+      return {"AC / DC Withstanding Voltage", "Insulation Resistance", true};
+    case LabelGroup::FourFunctions:
+      break;
+  }
+  return {"AC / DC Withstanding Voltage", "Insulation Resistance / Ground Bond", true};
+}
+
+void ShowBanner(HvtForm& form, const ModelInfo& model) {
+  const BannerLayout layout = LayoutOf(model.labelGroup);
+  form.TypeModeNoLab.caption = std::string(model.name);
+  form.ModeInfLab1 = {std::string(layout.first), true, 716, layout.tallLayout ? 22 : 30};
+  if (layout.tallLayout) {
+    form.ModeInfLab2 = {std::string(layout.second), true, 716, 44};
+    form.ModeInfLab3 = {"Tester", true, 982, 30};
+  } else {
+    form.ModeInfLab2.visible = false;
+  }
+}
+
+std::string AskIdentity(HvtForm& form) {
+  std::string reply;
+  for (int attempt = 0; attempt < kIdentifyTries && reply.empty(); ++attempt) {
+    SendCommand(form, "*CLS");
+    SendCommand(form, "*IDN?");
+    reply = ReadReply(form);
+  }
+  return reply;
+}
+
+}  // namespace
+
+IdentityReply SplitIdentityReply(std::string_view reply) {
+  IdentityReply result;
+  const size_t first = reply.find(',');
+  if (first == std::string_view::npos) return result;
+  result.model = ToUpper(Trim(reply.substr(0, first)));
+  const size_t second = reply.find(',', first + 1);
+  if (second == std::string_view::npos) return result;
+  const std::string_view serial = reply.substr(first + 1, second - first - 1);
+  if (!serial.empty()) {
+    result.serialNumber = std::string(serial);
+    result.firmwareText = std::string(reply.substr(second + 1));
+  }
+  const std::string number =
+      second + 2 < reply.size() ? Trim(reply.substr(second + 2, 4)) : std::string();
+  result.firmwareNumber = IsDecimalText(number) ? std::strtod(number.c_str(), nullptr) : 0;
+  return result;
+}
+
+bool ConnectInstrument(HvtForm& form) {
+  const std::string reply = AskIdentity(form);
+  if (reply.empty()) {
+    if (!form.OfflineReported) {
+      form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
+                      BoxButtons::Ok);
+    }
+    SetOfflineState(form);
+    return false;
+  }
+
+  const IdentityReply identity = SplitIdentityReply(reply);
+  const ModelInfo* model = FindModel(identity.model);
+  if (!model) {
+    form.ui.ShowBox(form.WarningCaption, kUnsupportedModelMessage, BoxIcon::Warning,
+                    BoxButtons::Ok);
+    SetOfflineState(form);
+    return false;
+  }
+
+  const double threshold =
+      model->series == Series::A ? kSeriesAFirmwareThreshold : kSeriesBFirmwareThreshold;
+  form.NewFirmware = identity.firmwareNumber >= threshold;
+  form.ModelName = std::string(model->name);
+  form.SerialNumber = identity.serialNumber;
+  form.FirmwareText = identity.firmwareText;
+  form.ProDesLoadBtn.hint = "Loading parameter to " + form.ModelName;
+  ShowBanner(form, *model);
+
+  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  SendAndVerify(form, "MAIN:FUNC MANU", "MAIN:FUNC?", "MANU MODE");
+  return true;
+}
+
+void CompleteConnection(HvtForm& form) {
+  if (!ConnectInstrument(form)) return;
+  form.Connected = true;
+  form.TestStatusPanel.enabled = true;
+  form.ProDesPanel.enabled = true;
+  form.CommonUtility1.enabled = true;
+  ShowLinkStatus(form);
+  form.ActivePage = Page::ProcedureDesigner;
+}
+
+void ReleaseInstrument(HvtForm& form) {
+  if (form.HVTCom.Active()) SendCommand(form, "*RMTOFF");
+  form.HVTCom.Close();
+}
+
+}  // namespace hvt

@@ -1,0 +1,35 @@
+// Identification of the connected instrument and the switching of the link on and off.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hvt {
+
+struct HvtForm;
+
+inline constexpr int kIdentifyTries = 5;
+
+extern const std::string kUnsupportedModelMessage;
+
+// The fields of an "*IDN?" reply.
+struct IdentityReply {
+  std::string model;  // trimmed and upper-cased
+  std::string serialNumber;
+  std::string firmwareText;
+  double firmwareNumber = 0;
+};
+
+IdentityReply SplitIdentityReply(std::string_view reply);
+
+// True when a supported instrument answered and was put into its manual mode; otherwise
+// the message was shown and the window is not connected.
+bool ConnectInstrument(HvtForm& form);
+
+// After the port opened: identify and, on success, enter the connected state.
+void CompleteConnection(HvtForm& form);
+
+// At close: "*RMTOFF" to an open port, then the port is closed.
+void ReleaseInstrument(HvtForm& form);
+
+}  // namespace hvt

@@ -1,0 +1,79 @@
+#include "link/transport.h"
+
+#include "common/number_text.h"
+#include "link/link_state.h"
+#include "shell/hvt_form.h"
+
+namespace hvt {
+namespace {
+
+bool EndsWithLineEnd(const std::string& text) {
+  return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+
+constexpr const char* kTestQuery = "FUNC:TEST?";
+constexpr const char* kNameQuery = "MANU:NAME?";
+constexpr const char* kTestOffLine = "FUNC:TEST OFF;:FUNC:TEST?";
+constexpr const char* kTestOffReply = "TEST OFF";
+
+}  // namespace
+
+std::string OfflineMessage(const std::string& modelName) {
+  return "''" + modelName + "'' ComPort Off_Line !";
+}
+
+void SendCommand(HvtForm& form, const std::string& command) {
+  if (command.empty()) return;
+  if (!form.HVTCom.Active()) {
+    if (!form.OfflineReported) {
+      form.OfflineReported = true;
+      form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
+                      BoxButtons::Ok);
+    }
+    SetOfflineState(form);
+    return;
+  }
+  form.LastCommand.clear();
+  form.HVTCom.ReadText();  // a synchronous exchange starts from an empty receive buffer
+  form.HVTCom.WriteText(command + "\n");
+  form.LastCommand = command;
+  form.clock.Sleep(kCommandPauseMs);
+}
+
+std::string ReadReply(HvtForm& form) {
+  form.RxBuffer.clear();
+  std::string reply = form.HVTCom.ReadText();
+  int extraReads = 0;
+  while (!EndsWithLineEnd(reply)) {
+    ++extraReads;
+    reply += form.HVTCom.ReadText();
+    if (reply.empty() || extraReads > kMaxExtraReads) break;
+  }
+  if (EndsWithLineEnd(reply)) reply.resize(reply.size() - 2);
+  return reply;
+}
+
+void SendAndVerify(HvtForm& form, const std::string& setting, const std::string& query,
+                   const std::string& expected) {
+  const std::string line = setting + ";:" + query;
+  SendCommand(form, line);
+  if (query == kTestQuery) form.clock.Sleep(kTestQueryPauseMs);
+  std::string reply = ReadReply(form);
+  if (query == kNameQuery) reply = Trim(reply);  // the first reply only
+
+  int attempts = 0;
+  while (reply != expected) {
+    if (attempts >= kMaxVerifyRepeats) {
+      form.CommandFailed = true;
+      return;
+    }
+    // The "OK" line that ends a test may already have been read elsewhere.
+    if (line == kTestOffLine && reply == kTestOffReply) return;
+    ++attempts;
+    SendCommand(form, line);
+    form.clock.Sleep(query == kTestQuery ? kTestQueryRepeatPauseMs : kRepeatPauseMs);
+    reply = ReadReply(form);
+  }
+}
+
+}  // namespace hvt

@@ -1,0 +1,32 @@
+// The command transport: one command line out, one reply line in, and a setting sent
+// with its query until the instrument reads it back as expected.
+#pragma once
+
+#include <string>
+
+namespace hvt {
+
+struct HvtForm;
+
+inline constexpr int kCommandPauseMs = 150;    // after every command line
+inline constexpr int kRepeatPauseMs = 200;     // after a repeated setting
+inline constexpr int kTestQueryPauseMs = 300;  // extra, before reading "FUNC:TEST?"
+inline constexpr int kTestQueryRepeatPauseMs = 400;
+inline constexpr int kMaxVerifyRepeats = 3;
+inline constexpr int kMaxExtraReads = 3;  // after the first read: more than this many stop
+
+// "''" + model + "'' ComPort Off_Line !"
+std::string OfflineMessage(const std::string& modelName);
+
+// Writes command + "\n" and waits 150 ms; on a closed port reports the loss instead.
+void SendCommand(HvtForm& form, const std::string& command);
+
+// The next reply line without its "\r\n", what arrived of it, or empty; never waits.
+std::string ReadReply(HvtForm& form);
+
+// Sends setting;:query until the reply equals `expected`, at most four times; then sets
+// CommandFailed (never clears it).
+void SendAndVerify(HvtForm& form, const std::string& setting, const std::string& query,
+                   const std::string& expected);
+
+}  // namespace hvt

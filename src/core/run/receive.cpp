@@ -1,0 +1,17 @@
+#include "run/receive.h"
+
+#include "shell/hvt_form.h"
+
+namespace hvt {
+
+void HVTComRxChar(HvtForm& form, int count) {
+  if (count <= 0) return;
+  const std::string text = form.HVTCom.ReadText();
+  form.RxBuffer += text;
+  if (text.empty() || text.back() != '\n') return;  // the line is not complete yet
+  form.ReceiveMemo = form.RxBuffer;
+  // A complete line that nothing waits for is dropped.
+  form.RxBuffer.clear();
+}
+
+}  // namespace hvt

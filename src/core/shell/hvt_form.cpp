@@ -1,0 +1,69 @@
+#include "shell/hvt_form.h"
+
+#include "designer/step_record.h"
+#include "run/result_table.h"
+#include "shell/window_texts.h"
+
+namespace hvt {
+
+// The window as designed, before InitSession gives the shared state its first values.
+HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
+    : ui(ui_),
+      clock(clock_),
+      HVTCom(port),
+      TestResultGrid(kTestResultColumns, 2),
+      ProDesGrid(kProDesColumns, 2) {
+  Caption = std::string(kWindowCaption);
+
+  Serial1 = {"Serial Port", true};
+  CommonUtility1 = {"Common Utility", false};
+  About1 = {"About", true};
+
+  TestStatusPanel = {"", false, true};
+  TypeModeNoLab = {std::string(kFamilyBanner), true, 0, 0};
+  ModeInfLab1 = {"AC / DC Withstanding Voltage", true, 716, 22};
+  ModeInfLab2 = {"Insulation Resistance / Ground Bond", true, 716, 44};
+  ModeInfLab3 = {"Tester", true, 982, 30};
+  TestResultGroupBox = {"Test Result", true, true};
+  TestModeGroupBox = {"Test Mode", true, true};
+  TestModeRadio = {{"Single", "Sequence"}, 1, true};
+  LoopEdit = {"1", true};
+  StartBtn = {"Start", true, ""};
+  StopBtn = {"Stop", false, ""};
+  MeasSaveBtn = {"Save", true, ""};
+  ClearTestResultBtn = {"Clear Test Result", true, ""};
+
+  ProDesPanel = {"", false, true};
+  ProDesGroupBox = {"", true, true};
+  ProDesLoadBtn = {"Loading", true, "Loading"};
+  ProDesEditBtn = {"Edit", true, ""};
+  ProDesNewBtn = {"New", true, ""};
+  ProDesOpenBtn = {"Open", true, ""};
+  ProDesSaveBtn = {"Save", false, ""};
+  ProDesInsertStepBtn = {"Add Step", false, ""};
+
+  ReceiveMemo = "\n";
+
+  ComPortPanel = {"Serial Port Setting", true, false};
+  for (int port = 1; port <= 20; ++port) SetComPort.items.push_back(std::to_string(port));
+  SetComPort.index = 0;
+  BaudRate = {{"9600", "19200", "38400", "57600", "115200"}, 4, true};
+
+  CommonUtilityPanel = {"Common Utility Setting", true, false};
+  LCDContrast = {{"1", "2", "3", "4", "5", "6", "7", "8"}, 4, true};
+  LCDBright = {{"DARK", "BRIGHT"}, 1, true};
+  BuzzPassSoundSet = {{"ON", "OFF"}, 0, true};
+  BuzzFailSoundSet = {{"ON", "OFF"}, 0, true};
+  BuzzPassSoundTime = {"0.5", true};
+  BuzzFailSoundTime = {"0.5", true};
+  LoadParaHVTPanel = {"Loading Parameter .......... Step 1", true, false};
+
+  for (int col = 0; col < kProDesColumns; ++col) {
+    ProDesGrid.SetCell(col, 0, std::string(kProDesHeaders[col]));
+  }
+  for (int col = 0; col < kTestResultColumns; ++col) {
+    TestResultGrid.SetCell(col, 0, std::string(kTestResultHeaders[col]));
+  }
+}
+
+}  // namespace hvt

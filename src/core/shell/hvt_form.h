@@ -1,0 +1,136 @@
+// The whole state of the main window, free of any toolkit: the shared fields under their
+// own names and a plain model of every component that a handler reads or writes. Handlers
+// take the form as their first argument; the Qt layer only shows it.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/ui.h"
+#include "shell/components.h"
+
+namespace hvt {
+
+inline constexpr int kProDesColumns = 20;
+inline constexpr int kTestResultColumns = 20;
+inline constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
+
+struct HvtForm {
+  HvtForm(Ui& ui, Clock& clock, SerialPort& port);
+  HvtForm(const HvtForm&) = delete;
+  HvtForm& operator=(const HvtForm&) = delete;
+
+  // The outside world.
+  Ui& ui;
+  Clock& clock;
+  SerialPort& HVTCom;
+
+  // Shared state.
+  std::FILE* ProcedureFile = nullptr;
+  std::FILE* ResultFile = nullptr;
+  std::string WarningCaption;
+  std::string ProcedureDir;
+  std::string ResultDir;
+  std::string SerialNumber;
+  std::string ModelName;
+  std::string ExeDateTime;
+  std::string VersionText;
+  std::string FirmwareText;
+  bool CommaDecimalLocale = false;
+  bool ValidationMessageOpen = false;
+  bool NewFirmware = false;
+  int StepCount = 0;
+  int PendingRow = 0;
+  int RejectedRow = 0;
+  int RejectedCol = 0;
+  bool RejectPending = false;
+  bool InputInvalid = false;
+  std::array<bool, 9> PendingCheck{};  // index 1..8 by check code; 0 unused
+  int BaudIndex = 0;
+  bool Connected = false;
+  std::string RxBuffer;
+  std::string LastCommand;
+  bool CommandFailed = false;
+  int CurStep = 0;
+  int CurLoop = 0;
+  int ResultRow = 0;
+  bool RunEnded = false;
+  bool Running = false;
+  bool RunHalted = false;
+  bool BadMeasure = false;
+  bool Downloaded = false;
+  std::string PassHold;
+  std::string FailMode;
+  int MeasRetry = 0;
+  bool ArrowKeyPressed = false;
+
+  // The off-line message was shown for the present loss of the port; cleared when the port
+  // opens again, so that a pulled cable is reported once and not once per command.
+  bool OfflineReported = false;
+
+  // The folder that holds the data folders ("C:\HVT-7000" on Windows).
+  std::string DataRoot;
+
+  // Window.
+  std::string Caption;
+  std::string StatusBar;
+  Page ActivePage = Page::TestMonitor;
+  bool HVTPagEnabled = true;
+  std::string FocusedControl;  // name of the component that holds the keyboard focus
+
+  // Menu.
+  MenuItem Serial1;
+  MenuItem CommonUtility1;
+  MenuItem About1;
+
+  // Test Status Monitor page.
+  Panel TestStatusPanel;
+  Label TypeModeNoLab;
+  Label ModeInfLab1;
+  Label ModeInfLab2;
+  Label ModeInfLab3;
+  Panel TestResultGroupBox;
+  Grid TestResultGrid;
+  Panel TestModeGroupBox;
+  ChoiceList TestModeRadio;
+  Edit LoopEdit;
+  Button StartBtn;
+  Button StopBtn;
+  Button MeasSaveBtn;
+  Button ClearTestResultBtn;
+
+  // Procedure Designer page.
+  Panel ProDesPanel;
+  Panel ProDesGroupBox;
+  Grid ProDesGrid;
+  Button ProDesLoadBtn;
+  Button ProDesEditBtn;
+  Button ProDesNewBtn;
+  Button ProDesOpenBtn;
+  Button ProDesSaveBtn;
+  Button ProDesInsertStepBtn;
+
+  // Hidden terminal page.
+  Edit SendEdit;
+  std::string ReceiveMemo;
+
+  // Floating panels.
+  Panel ComPortPanel;
+  ChoiceList SetComPort;
+  ChoiceList BaudRate;
+  Panel CommonUtilityPanel;
+  ChoiceList LCDContrast;
+  ChoiceList LCDBright;
+  ChoiceList BuzzPassSoundSet;
+  ChoiceList BuzzFailSoundSet;
+  Edit BuzzPassSoundTime;
+  Edit BuzzFailSoundTime;
+  Panel LoadParaHVTPanel;
+
+  Timer StepTimer;
+};
+
+}  // namespace hvt

@@ -1,0 +1,110 @@
+#include "shell/model_table.h"
+
+#include <algorithm>
+
+namespace hvt {
+namespace {
+
+const std::vector<ModelInfo>& Table() {
+  static const std::vector<ModelInfo> table = {
+      {"HVT-7110", Series::A, {"ACW"}, LabelGroup::OneFunction, DcwPowerClass::None, IrKind::None},
+      {"HVT-7120",
+       Series::A,
+       {"ACW", "DCW"},
+       LabelGroup::TwoFunctions,
+       DcwPowerClass::Watts50,
+       IrKind::None},
+      {"HVT-7130",
+       Series::A,
+       {"ACW", "DCW", "IR"},
+       LabelGroup::ThreeFunctions,
+       DcwPowerClass::Watts50,
+       IrKind::Megohm},
+      {"HVT-7140",
+       Series::A,
+       {"ACW", "DCW", "IR", "GB"},
+       LabelGroup::FourFunctions,
+       DcwPowerClass::Watts50,
+       IrKind::Megohm},
+      {"HVT-7230",
+       Series::B,
+       {"ACW", "DCW", "IR"},
+       LabelGroup::ThreeFunctions,
+       DcwPowerClass::Watts100,
+       IrKind::Gigohm},
+      {"HVT-7240",
+       Series::B,
+       {"ACW", "DCW", "IR", "GB"},
+       LabelGroup::FourFunctions,
+       DcwPowerClass::Watts100,
+       IrKind::Gigohm},
+      {"HVT-7310R", Series::B, {"ACW"}, LabelGroup::OneFunction, DcwPowerClass::None, IrKind::None},
+      {"HVT-7320R",
+       Series::B,
+       {"ACW", "DCW"},
+       LabelGroup::TwoFunctions,
+       DcwPowerClass::Watts100,
+       IrKind::None},
+      {"HVT-7330R",
+       Series::B,
+       {"ACW", "DCW", "IR"},
+       LabelGroup::ThreeFunctions,
+       DcwPowerClass::Watts100,
+       IrKind::Gigohm},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::span<const ModelInfo> Models() {
+  return Table();
+}
+
+const ModelInfo* FindModel(std::string_view name) {
+  const auto& table = Table();
+  auto it = std::find_if(table.begin(), table.end(),
+                         [&](const ModelInfo& model) { return model.name == name; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+bool IsSeriesAModel(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model && model->series == Series::A;
+}
+
+bool IsSeriesBModel(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model && model->series == Series::B;
+}
+
+bool Is50WDcwModel(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model && model->dcwPower == DcwPowerClass::Watts50;
+}
+
+bool Is100WDcwModel(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model && model->dcwPower == DcwPowerClass::Watts100;
+}
+
+bool IsMegohmIrModel(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model && model->irKind == IrKind::Megohm;
+}
+
+bool IsGigohmIrModel(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model && model->irKind == IrKind::Gigohm;
+}
+
+bool IsIrModel(std::string_view name) {
+  return IsMegohmIrModel(name) || IsGigohmIrModel(name);
+}
+
+std::vector<std::string_view> FunctionsOf(std::string_view name) {
+  const ModelInfo* model = FindModel(name);
+  return model ? model->functions : std::vector<std::string_view>{};
+}
+
+}  // namespace hvt

@@ -1,0 +1,148 @@
+#include "shell/session.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "designer/designer_modes.h"
+#include "designer/step_record.h"
+#include "link/connection.h"
+#include "shell/hvt_form.h"
+#include "shell/window_texts.h"
+
+namespace hvt {
+namespace fs = std::filesystem;
+
+namespace {
+
+void CreateFolderIfMissing(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::exists(folder, error)) fs::create_directory(folder, error);  // failures pass silently
+}
+
+std::string FormatLocalTime(std::time_t time) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &time);
+#else
+  localtime_r(&time, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y/%m/%d-%H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string DefaultDataRoot() {
+#ifdef _WIN32
+  return "C:\\HVT-7000";
+#else
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / "HVT-7000").string();
+#endif
+}
+
+void ApplyLocaleSeparators(HvtForm& form, char decimalSeparator, char thousandsSeparator) {
+  form.CommaDecimalLocale = decimalSeparator == ',' || thousandsSeparator == '.';
+}
+
+void InitSession(HvtForm& form, const SessionPaths& paths) {
+  const fs::path root(paths.dataRoot);
+  form.WarningCaption = std::string(kWarningCaption);
+  form.DataRoot = root.string();
+  form.ProcedureDir = (root / "ProcedureDesigner").string();
+  form.ResultDir = (root / "TestMeasureResult").string();
+
+  CreateFolderIfMissing(root);
+  CreateFolderIfMissing(form.ProcedureDir);
+  CreateFolderIfMissing(form.ResultDir);
+
+  form.VersionText = std::string(kVersionText);
+  form.FirmwareText.clear();
+  form.SerialNumber.clear();
+  form.ExeDateTime.clear();
+  form.RxBuffer.clear();
+  form.LastCommand.clear();
+  form.BaudIndex = 0;
+  form.CommandFailed = false;
+  form.ValidationMessageOpen = false;
+  form.NewFirmware = false;
+  form.StepCount = 1;
+
+  form.ProDesGrid.SetCell(kColStep, 1, "1");
+  form.ProDesGrid.SetRowCount(2);
+  WriteDefaultStep(form, 1);
+
+  form.PendingRow = 0;
+  form.RejectedRow = 0;
+  form.RejectedCol = 0;
+  form.RejectPending = false;
+  form.InputInvalid = false;
+  form.PendingCheck.fill(false);
+
+  ReadExeDateTime(form, paths.programFile);
+  SetDesignerMode(form, kModeDefault);
+
+  form.CurStep = 1;
+  form.CurLoop = 1;
+  form.ResultRow = 0;
+  form.RunEnded = false;
+  form.Running = false;
+  form.RunHalted = true;
+  form.BadMeasure = false;
+  form.Downloaded = false;
+
+  form.TestResultGrid.selectionColor = Color::Yellow;
+  form.TestResultGrid.SetRowCount(2);
+  form.TestResultGrid.row = 1;
+
+  form.PassHold.clear();
+  form.FailMode.clear();
+  form.MeasRetry = 0;
+  form.ArrowKeyPressed = false;
+}
+
+void ReadExeDateTime(HvtForm& form, const std::string& programFile) {
+  form.ExeDateTime.clear();
+  std::error_code error;
+  if (programFile.empty() || !fs::is_regular_file(programFile, error)) return;
+  const auto written = fs::last_write_time(programFile, error);
+  if (error) return;
+  // The file clock's epoch is not portable; its distance from now is.
+  const auto system = std::chrono::system_clock::now() +
+                      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                          written - fs::file_time_type::clock::now());
+  form.ExeDateTime = FormatLocalTime(std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::seconds>(system)));
+}
+
+bool FormCloseQuery(HvtForm& form) {
+  if (form.ProDesSaveBtn.enabled) {
+    form.ui.ShowBox(form.WarningCaption, std::string(kNotSavedMessage), BoxIcon::Warning,
+                    BoxButtons::Ok);
+    form.ActivePage = Page::ProcedureDesigner;
+    return false;
+  }
+  if (form.ui.ShowBox(form.WarningCaption, std::string(kSureToQuitMessage), BoxIcon::None,
+                      BoxButtons::OkCancel) != BoxAnswer::Ok) {
+    return false;
+  }
+  ReleaseInstrument(form);
+  return true;
+}
+
+void HVTPagChange(HvtForm& form) {
+  if (!form.ProDesSaveBtn.enabled) return;
+  form.ui.ShowBox(form.WarningCaption, std::string(kNotSavedMessage), BoxIcon::Warning,
+                  BoxButtons::Ok);
+  form.ActivePage = Page::ProcedureDesigner;
+}
+
+void About1Click(HvtForm& form) {
+  form.ui.ShowAboutBox();
+}
+
+}  // namespace hvt

@@ -1,0 +1,35 @@
+// Start-up and close of the main window: the first values of the shared state, the data
+// folders, the program's time stamp, the close query, the page guard and the About box.
+#pragma once
+
+#include <string>
+
+namespace hvt {
+
+struct HvtForm;
+
+struct SessionPaths {
+  std::string dataRoot;     // holds ProcedureDesigner and TestMeasureResult
+  std::string programFile;  // whose modification time goes into file headers
+};
+
+// $HOME/HVT-7000 (C:\HVT-7000 on Windows).
+std::string DefaultDataRoot();
+
+// CommaDecimalLocale from the user's separators, before '.' is forced everywhere.
+void ApplyLocaleSeparators(HvtForm& form, char decimalSeparator, char thousandsSeparator);
+
+void InitSession(HvtForm& form, const SessionPaths& paths);
+
+// ExeDateTime := the file's modification time as yyyy/MM/dd-HH:mm:ss, or empty.
+void ReadExeDateTime(HvtForm& form, const std::string& programFile);
+
+// The close query; true when the window may close.
+bool FormCloseQuery(HvtForm& form);
+
+// Runs after the active page changed: the designer cannot be left with unsaved edits.
+void HVTPagChange(HvtForm& form);
+
+void About1Click(HvtForm& form);
+
+}  // namespace hvt

@@ -1,0 +1,82 @@
+#include "common/number_text.h"
+
+#include <gtest/gtest.h>
+
+namespace hvt {
+namespace {
+
+struct RoundCase {
+  double value;
+  int decimals;
+  const char* text;
+};
+
+TEST(NumberTextTest, RoundsToFiveSignificantDigitsHalvesAwayFromZero) {
+  const RoundCase cases[] = {
+      {1.23456, 3, "1.235"}, {2.25, 1, "2.3"},     {0.125, 2, "0.13"},    {5, 2, "5.00"},
+      {20, 1, "20.0"},       {1.5, 3, "1.500"},    {12.34, 1, "12.3"},    {0.126, 2, "0.13"},
+      {0.0004, 3, "0.000"},  {0.0006, 3, "0.001"}, {9.9996, 3, "10.000"}, {123.456, 3, "123.460"},
+      {-2.25, 1, "-2.3"},    {0, 3, "0.000"},      {1.005, 2, "1.01"},    {999.95, 1, "1000.0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatRounded(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
+  }
+  EXPECT_DOUBLE_EQ(RoundValue(5.001 + 0.001, 3), 5.002);
+}
+
+TEST(NumberTextTest, PrintfFormKeepsItsOwnRounding) {
+  EXPECT_EQ(FormatFixed(0.1, 3), "0.100");
+  EXPECT_EQ(FormatFixed(1, 1), "1.0");
+  EXPECT_EQ(FormatFixed(2.25, 1), "2.2");
+  EXPECT_EQ(FormatFixed(0.125, 2), "0.12");
+}
+
+TEST(NumberTextTest, PatternForms) {
+  const struct {
+    double value;
+    int integerDigits;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {5, 2, 2, "05.00"},     {1.5, 3, 1, "001.5"},  {100, 4, 0, "0100"},  {0.5, 1, 3, "0.500"},
+      {30, 3, 1, "030.0"},    {25, 2, 2, "25.00"},   {0.1, 3, 1, "000.1"}, {2.25, 3, 1, "002.3"},
+      {12345, 4, 0, "12345"}, {0.05, 3, 1, "000.1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatPattern(c.value, c.integerDigits, c.decimals), c.text) << c.value;
+  }
+}
+
+TEST(NumberTextTest, GeneralFormIsShortestWithoutExponent) {
+  EXPECT_EQ(FormatGeneral(1.5 + 0.00005), "1.50005");
+  EXPECT_EQ(FormatGeneral(0.1 + 0.00005), "0.10005");
+  EXPECT_EQ(FormatGeneral(30 + 0.00005), "30.00005");
+  EXPECT_EQ(FormatGeneral(2), "2");
+  EXPECT_EQ(FormatGeneral(12.3), "12.3");
+  EXPECT_EQ(FormatGeneral(0.00005), "0.00005");
+}
+
+TEST(NumberTextTest, DecimalText) {
+  for (const char* text : {"1", "1..2", "0.500", ".", "007"}) {
+    EXPECT_TRUE(IsDecimalText(text)) << text;
+  }
+  for (const char* text : {"", "-1", " 1", "1,5", "1e3", "+1", "1 "}) {
+    EXPECT_FALSE(IsDecimalText(text)) << text;
+  }
+}
+
+TEST(NumberTextTest, ParsesNumbersWithAPoint) {
+  EXPECT_EQ(ParseNumber("1.5"), 1.5);
+  EXPECT_EQ(ParseNumber(" 2"), 2.0);
+  EXPECT_EQ(ParseNumber("-0.5"), -0.5);
+  EXPECT_EQ(ParseNumber("1e3"), 1000.0);
+  for (const char* text : {"", ".", "1,5", "abc", "1.2.3", "inf", "nan"}) {
+    EXPECT_FALSE(ParseNumber(text).has_value()) << text;
+  }
+  EXPECT_EQ(ParseWholeNumber(""), 0);
+  EXPECT_EQ(ParseWholeNumber(" 12 "), 12);
+  EXPECT_FALSE(ParseWholeNumber("1.5").has_value());
+}
+
+}  // namespace
+}  // namespace hvt

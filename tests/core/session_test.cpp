@@ -1,0 +1,135 @@
+#include "shell/session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "designer/designer_modes.h"
+#include "form_fixture.h"
+
+namespace hvt {
+namespace {
+
+using testing::FormTest;
+
+class SessionTest : public FormTest {};
+
+TEST_F(SessionTest, StartUpState) {
+  EXPECT_FALSE(form.TestStatusPanel.enabled);
+  EXPECT_FALSE(form.ProDesPanel.enabled);
+  EXPECT_FALSE(form.CommonUtility1.enabled);
+  EXPECT_FALSE(form.ProDesSaveBtn.enabled);
+  EXPECT_FALSE(form.ProDesInsertStepBtn.enabled);
+  EXPECT_TRUE(form.ProDesLoadBtn.enabled);
+  EXPECT_TRUE(form.ProDesEditBtn.enabled);
+  EXPECT_TRUE(form.ProDesOpenBtn.enabled);
+  EXPECT_EQ(form.ProDesNewBtn.caption, "New");
+  EXPECT_FALSE(form.ProDesGrid.editing);
+  for (int col = 0; col < kProDesColumns; ++col) EXPECT_TRUE(form.ProDesGrid.ReadOnly(col, 1));
+  EXPECT_EQ(form.Caption, "HVT-7000 Series");
+  EXPECT_EQ(form.TypeModeNoLab.caption, "HVT-7000");
+  EXPECT_EQ(form.ActivePage, Page::TestMonitor);
+  EXPECT_FALSE(form.ComPortPanel.visible);
+  EXPECT_FALSE(form.CommonUtilityPanel.visible);
+  EXPECT_FALSE(form.LoadParaHVTPanel.visible);
+  EXPECT_FALSE(form.StepTimer.enabled);
+  EXPECT_EQ(form.StepTimer.intervalMs, 10);
+  EXPECT_EQ(form.WarningCaption, "Warning");
+  EXPECT_EQ(form.VersionText, "Version:1.190808");
+  EXPECT_TRUE(form.ModelName.empty());
+  EXPECT_EQ(form.CurStep, 1);
+  EXPECT_EQ(form.CurLoop, 1);
+  EXPECT_TRUE(form.RunHalted);
+  EXPECT_FALSE(form.Running);
+  EXPECT_EQ(form.SetComPort.Text(), "1");
+  EXPECT_EQ(form.SetComPort.items.back(), "20");
+  EXPECT_EQ(form.BaudRate.Text(), "115200");
+  EXPECT_EQ(form.TestModeRadio.Text(), "Sequence");
+  EXPECT_EQ(form.LoopEdit.text, "1");
+  EXPECT_TRUE(form.ExeDateTime.empty());
+}
+
+TEST_F(SessionTest, CreatesTheDataFoldersOnceAndKeepsWhatIsThere) {
+  const auto root = folder.Path() / "HVT-7000";
+  EXPECT_TRUE(std::filesystem::is_directory(root / "ProcedureDesigner"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "TestMeasureResult"));
+  std::ofstream(root / "ProcedureDesigner" / "keep_ProDes.txt") << "x";
+  HvtForm second(ui, clock, port);
+  InitSession(second, {root.string(), ""});
+  EXPECT_TRUE(std::filesystem::exists(root / "ProcedureDesigner" / "keep_ProDes.txt"));
+  EXPECT_EQ(second.ProcedureDir, (root / "ProcedureDesigner").string());
+}
+
+TEST_F(SessionTest, ExeDateTimeIsTheProgramFilesTime) {
+  const auto file = folder.Path() / "program";
+  std::ofstream(file) << "x";
+  ReadExeDateTime(form, file.string());
+  ASSERT_EQ(form.ExeDateTime.size(), 19u);
+  EXPECT_EQ(form.ExeDateTime[4], '/');
+  EXPECT_EQ(form.ExeDateTime[10], '-');
+  EXPECT_EQ(form.ExeDateTime[16], ':');
+  ReadExeDateTime(form, (folder.Path() / "missing").string());
+  EXPECT_TRUE(form.ExeDateTime.empty());
+}
+
+TEST_F(SessionTest, LocaleWithDecimalCommaIsRemembered) {
+  ApplyLocaleSeparators(form, ',', '.');
+  EXPECT_TRUE(form.CommaDecimalLocale);
+  ApplyLocaleSeparators(form, '.', '.');
+  EXPECT_TRUE(form.CommaDecimalLocale);
+  ApplyLocaleSeparators(form, '.', ',');
+  EXPECT_FALSE(form.CommaDecimalLocale);
+}
+
+TEST_F(SessionTest, CloseIsRefusedWhileTheDesignerHoldsUnsavedEdits) {
+  SetDesignerMode(form, kModeEdit);
+  EXPECT_FALSE(FormCloseQuery(form));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, " ''Procedure Designer'' has not been save ");
+  EXPECT_EQ(ui.boxes[0].caption, "Warning");
+  EXPECT_EQ(ui.boxes[0].icon, BoxIcon::Warning);
+  EXPECT_EQ(form.ActivePage, Page::ProcedureDesigner);
+}
+
+TEST_F(SessionTest, SureToQuitCancelKeepsTheWindowAndTheLink) {
+  Connect("HVT-7240");
+  ui.boxAnswers = {BoxAnswer::Cancel};
+  EXPECT_FALSE(FormCloseQuery(form));
+  EXPECT_EQ(ui.boxes.at(0).text, "Sure to quit ?");
+  EXPECT_EQ(ui.boxes.at(0).buttons, BoxButtons::OkCancel);
+  EXPECT_EQ(ui.boxes.at(0).icon, BoxIcon::None);
+  EXPECT_TRUE(port.Active());
+  EXPECT_TRUE(device.lines.empty());
+}
+
+TEST_F(SessionTest, QuitReleasesTheInstrumentBeforeClosingThePort) {
+  Connect("HVT-7240");
+  ui.boxAnswers = {BoxAnswer::Ok};
+  EXPECT_TRUE(FormCloseQuery(form));
+  EXPECT_EQ(device.lines, std::vector<std::string>{"*RMTOFF"});
+  EXPECT_FALSE(port.Active());
+}
+
+TEST_F(SessionTest, QuitWithThePortClosedSendsNothing) {
+  EXPECT_TRUE(FormCloseQuery(form));
+  EXPECT_TRUE(device.lines.empty());
+  EXPECT_EQ(ui.boxes.size(), 1u);  // only the question
+}
+
+TEST_F(SessionTest, PageGuardReturnsToTheDesigner) {
+  HVTPagChange(form);
+  EXPECT_TRUE(ui.boxes.empty());
+  SetDesignerMode(form, kModeNew);
+  form.ActivePage = Page::TestMonitor;
+  HVTPagChange(form);
+  EXPECT_EQ(form.ActivePage, Page::ProcedureDesigner);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{" ''Procedure Designer'' has not been save "});
+}
+
+TEST_F(SessionTest, AboutShowsTheAboutBox) {
+  About1Click(form);
+  EXPECT_EQ(ui.aboutBoxes, 1);
+}
+
+}  // namespace
+}  // namespace hvt

@@ -1,0 +1,61 @@
+// A started window on virtual time with a scripted instrument line and a scripted user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "fake_ui.h"
+#include "scripted_device.h"
+#include "shell/hvt_form.h"
+#include "shell/session.h"
+#include "sim/clocked_port.h"
+#include "virtual_clock.h"
+
+namespace hvt::testing {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("hvt-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class FormTest : public ::testing::Test {
+ protected:
+  FormTest() : port(clock, device), form(ui, clock, port) {
+    InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+  }
+
+  // Opens the port and marks the instrument as identified, without an exchange.
+  void Connect(const std::string& model, bool newFirmware = false) {
+    std::string error;
+    port.Open(error);
+    form.ModelName = model;
+    form.NewFirmware = newFirmware;
+    form.Connected = true;
+  }
+
+  TempFolder folder;
+  FakeUi ui;
+  VirtualClock clock;
+  ScriptedDevice device;
+  sim::ClockedPort port;
+  HvtForm form;
+};
+
+}  // namespace hvt::testing
