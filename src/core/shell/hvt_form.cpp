@@ -45,8 +45,10 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
   ReceiveMemo = "\n";
 
   ComPortPanel = {"Serial Port Setting", true, false};
-  for (int port = 1; port <= 20; ++port) SetComPort.items.push_back(std::to_string(port));
-  SetComPort.index = 0;
+  SetComPort = {{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                 "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"},
+                0,
+                true};
   BaudRate = {{"9600", "19200", "38400", "57600", "115200"}, 4, true};
 
   CommonUtilityPanel = {"Common Utility Setting", true, false};

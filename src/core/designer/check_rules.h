@@ -1,0 +1,34 @@
+// The limit checks behind CheckStepCell, one per check code, and the rules they share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "designer/row_reader.h"
+
+namespace hvt {
+
+CheckResult Accept(const RowReader& row);
+CheckResult Reject(const RowReader& row, std::string text);
+
+CheckResult CheckTestValue(RowReader& row);
+CheckResult CheckHiSet(RowReader& row);
+CheckResult CheckLoSet(RowReader& row);
+CheckResult CheckRef(RowReader& row);
+CheckResult CheckRamp(RowReader& row);
+CheckResult CheckTimer(RowReader& row);
+CheckResult CheckArcValue(RowReader& row);
+
+// The ARC value is inside the range that belongs to the Hi_Set band.
+bool ArcAllowed(std::string_view model, std::string_view function, double hiSet, double arc);
+
+// ACW Ramp+Timer above 240 s in the model's high-current Hi_Set range.
+bool RampTimerOverSeriesA(std::string_view model, double hiSet, double rampPlusTimer);
+bool RampTimerOverSeriesB(std::string_view model, double hiSet, double rampPlusTimer);
+
+// Warning texts chosen by the row, shared with the repeated warning.
+std::string_view TestValueText(std::string_view function, std::string_view model, bool newFirmware);
+std::string_view AcwDcwHiSetText(std::string_view function, std::string_view model,
+                                 bool rampTimerOver, bool arcOutside);
+
+}  // namespace hvt
