@@ -42,7 +42,7 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
   ProDesSaveBtn = {"Save", false, ""};
   ProDesInsertStepBtn = {"Add Step", false, ""};
 
-  ReceiveMemo = "\n";
+  ReceiveMemo.assign(1, '\n');  // two empty lines
 
   ComPortPanel = {"Serial Port Setting", true, false};
   SetComPort = {{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
