@@ -72,7 +72,9 @@ void PosixSerialPort::ApplyLineSettings() {
   settings.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   settings.c_cflag |= CS8 | CLOCAL | CREAD;
   settings.c_iflag &= ~(IXON | IXOFF | IXANY);
-  settings.c_cc[VMIN] = 0;
+  // VMIN 1: with O_NONBLOCK an empty line reads as EAGAIN, so a read of 0 bytes can only
+  // mean that the other end hung up (with VMIN 0 Linux returns 0 for both).
+  settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   cfsetispeed(&settings, SpeedOf(baudRate_));
   cfsetospeed(&settings, SpeedOf(baudRate_));

@@ -41,6 +41,7 @@ class ScriptedDevice : public sim::LineDevice {
     while (!pending_.empty() && pending_.begin()->first <= nowMs) {
       out += pending_.begin()->second;
       pending_.erase(pending_.begin());
+      if (onePiecePerRead) break;
     }
     return out;
   }
@@ -51,6 +52,7 @@ class ScriptedDevice : public sim::LineDevice {
 
   std::vector<std::string> lines;  // every line received, without "\n"
   bool lineUp = true;
+  bool onePiecePerRead = false;  // each read takes one piece: a reply still arriving
 
  private:
   Responder responder_;

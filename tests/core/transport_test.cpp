@@ -1,0 +1,154 @@
+// The command transport on virtual time: waits, reads, verification and its repeats.
+#include "link/transport.h"
+
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+
+namespace hvt {
+namespace {
+
+using testing::FormTest;
+using testing::ReplyPiece;
+
+class TransportTest : public FormTest {
+ protected:
+  TransportTest() { Connect("HVT-7240"); }
+  // Every line is answered with `reply` after `delayMs`.
+  void AnswerAll(std::string reply, int delayMs = 5) {
+    device.SetResponder([=](const std::string&) {
+      return std::vector<ReplyPiece>{{reply, delayMs}};
+    });
+  }
+};
+
+TEST_F(TransportTest, CommandLineEndsInALineFeedAndCosts150Ms) {
+  SendCommand(form, "*CLS");
+  EXPECT_EQ(port.Written(), std::vector<std::string>{"*CLS\n"});
+  EXPECT_EQ(form.LastCommand, "*CLS");
+  EXPECT_EQ(clock.NowMs(), 150);
+}
+
+TEST_F(TransportTest, EmptyCommandDoesNothingAtAll) {
+  SendCommand(form, "");
+  port.Close();
+  SendCommand(form, "");
+  EXPECT_TRUE(port.Written().empty());
+  EXPECT_EQ(clock.NowMs(), 0);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TransportTest, SendingDiscardsWhatWasWaiting) {
+  device.SendAt(0, "stale\r\n");
+  AnswerAll("ON\r\n");
+  SendCommand(form, "TEST:RET?");
+  EXPECT_EQ(ReadReply(form), "ON");
+}
+
+TEST_F(TransportTest, ClosedPortWithNoModelReportsFourApostrophes) {
+  form.ModelName.clear();
+  port.Close();
+  SendCommand(form, "*IDN?");
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"'''' ComPort Off_Line !"});
+  EXPECT_EQ(ui.boxes[0].icon, BoxIcon::Warning);
+  EXPECT_FALSE(form.Connected);
+  EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
+  EXPECT_TRUE(port.Written().empty());
+}
+
+TEST_F(TransportTest, StepSelectionAnsweredWithoutZerosFailsAfterThreeRepeats) {
+  AnswerAll("3\r\n");
+  SendAndVerify(form, "MANU:STEP 003", "MANU:STEP?", "003");
+  EXPECT_EQ(port.Written().size(), 4u);
+  EXPECT_EQ(port.Written()[0], "MANU:STEP 003;:MANU:STEP?\n");
+  EXPECT_TRUE(form.CommandFailed);
+  EXPECT_EQ(clock.NowMs(), 150 + 3 * (150 + 200));
+}
+
+TEST_F(TransportTest, MatchingReplyIsAcceptedAtOnce) {
+  AnswerAll("003\r\n");
+  SendAndVerify(form, "MANU:STEP 003", "MANU:STEP?", "003");
+  EXPECT_EQ(port.Written().size(), 1u);
+  EXPECT_FALSE(form.CommandFailed);
+}
+
+TEST_F(TransportTest, ReplyInTwoPiecesIsJoined) {
+  device.onePiecePerRead = true;
+  device.SetResponder([](const std::string&) {
+    return std::vector<ReplyPiece>{{"00", 5}, {"3\r\n", 6}};
+  });
+  SendAndVerify(form, "MANU:STEP 003", "MANU:STEP?", "003");
+  EXPECT_EQ(port.Written().size(), 1u);
+  EXPECT_FALSE(form.CommandFailed);
+}
+
+TEST_F(TransportTest, AtMostFiveReadsThenWhatArrivedIsReturned) {
+  device.onePiecePerRead = true;
+  device.SetResponder([](const std::string&) {
+    return std::vector<ReplyPiece>{{"0", 1}, {"0", 2}, {"0", 3}, {"0", 4}, {"0", 5}, {"3\r\n", 6}};
+  });
+  SendCommand(form, "MANU:STEP?");
+  EXPECT_EQ(ReadReply(form), "00000");
+}
+
+TEST_F(TransportTest, LateReplyIsReadEmptyAndRepeated) {
+  AnswerAll("ON\r\n", 200);
+  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  // The first repeat reads both late replies joined ("ON\r\nON"); the second reads its own.
+  EXPECT_EQ(port.Written().size(), 3u);
+  EXPECT_FALSE(form.CommandFailed);
+}
+
+TEST_F(TransportTest, TestOffAloneIsAcceptedForTheStop) {
+  AnswerAll("TEST OFF\r\n");
+  SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
+  EXPECT_EQ(port.Written().size(), 1u);
+  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_EQ(clock.NowMs(), 150 + 300);
+
+  AnswerAll("OK\r\nTEST OFF\r\n");
+  SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
+  EXPECT_EQ(port.Written().size(), 2u);
+  EXPECT_FALSE(form.CommandFailed);
+}
+
+TEST_F(TransportTest, TestQueryRepeatsWait400Ms) {
+  AnswerAll("TEST OFF\r\n");
+  SendAndVerify(form, "FUNC:TEST ON", "FUNC:TEST?", "TEST ON");
+  EXPECT_TRUE(form.CommandFailed);
+  EXPECT_EQ(clock.NowMs(), 150 + 300 + 3 * (150 + 400));
+}
+
+TEST_F(TransportTest, NameReplyIsTrimmedOnTheFirstReadOnly) {
+  AnswerAll("ab_12     \r\n");
+  SendAndVerify(form, "MANU:NAME ab_12", "MANU:NAME?", "ab_12");
+  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_EQ(port.Written().size(), 1u);
+
+  int replies = 0;
+  device.SetResponder([&](const std::string&) {
+    return std::vector<ReplyPiece>{{++replies == 1 ? "xx\r\n" : "ab_12   \r\n", 5}};
+  });
+  SendAndVerify(form, "MANU:NAME ab_12", "MANU:NAME?", "ab_12");
+  EXPECT_TRUE(form.CommandFailed);
+}
+
+TEST_F(TransportTest, CommandFailedStaysUntilACallerClearsIt) {
+  AnswerAll("x\r\n");
+  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  AnswerAll("ON\r\n");
+  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  EXPECT_TRUE(form.CommandFailed);
+}
+
+TEST_F(TransportTest, ALostLineIsReportedOnceNotOncePerRepeat) {
+  device.lineUp = false;
+  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  SendAndVerify(form, "MAIN:FUNC MANU", "MAIN:FUNC?", "MANU MODE");
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
+  EXPECT_TRUE(form.CommandFailed);
+  EXPECT_FALSE(form.Connected);
+}
+
+}  // namespace
+}  // namespace hvt
