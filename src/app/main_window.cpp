@@ -76,8 +76,14 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   Render();
 }
 
+// The widgets and grid models read the form: they go before it does.
 MainWindow::~MainWindow() {
   port_.SetDescriptorHandler({});
+  delete portNotifier_;
+  hide();
+  delete takeCentralWidget();
+  delete testResultModel_;
+  delete proDesModel_;
 }
 
 template <typename Handler>
@@ -121,6 +127,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::RestoreAndRaise() {
+  if (AutomatedRun()) std::fprintf(stderr, "[raise]\n");
   if (isMinimized()) showNormal();
   show();
   raise();

@@ -52,6 +52,7 @@ class MainWindow : public QMainWindow {
   void BuildCommonUtilityPanel(QWidget* parent);
   void BuildLoadingPanel(QWidget* parent);
   void BuildMenu();
+  void NameWidgets();
   void Connect();
 
   // Runs a core handler, then shows the result.

@@ -33,8 +33,8 @@ constexpr int kTestResultWidths[] = {38, 33, 85, 41, 42, 66, 83, 83, 83, 52,
                                      52, 63, 60, 58, 56, 48, 78, 83, 52, 80};
 
 const char* const kBlackPanelStyle =
-    "QFrame#panel { background: black; } QLabel { color: white; }"
-    "QGroupBox { color: white; font-weight: bold; } QRadioButton { color: white; }";
+    "QFrame[blackPanel=\"true\"] { background: black; } QLabel { color: white; }"
+    "QGroupBox { color: white; font-weight: bold; }";
 const char* const kGridStyle =
     "QTableView { background: black; gridline-color: white; color: lime; }"
     "QHeaderView::section { background: #202020; color: white; border: 1px solid gray; }";
@@ -50,7 +50,7 @@ QPushButton* MakeButton(const QString& caption, const char* color, QWidget* pare
 
 QFrame* MakeBlackPanel(QWidget* parent) {
   auto* panel = new QFrame(parent);
-  panel->setObjectName(QStringLiteral("panel"));
+  panel->setProperty("blackPanel", true);
   panel->setStyleSheet(QLatin1String(kBlackPanelStyle));
   panel->setAutoFillBackground(true);
   return panel;
@@ -89,6 +89,7 @@ void MainWindow::BuildWidgets() {
   BuildCommonUtilityPanel(hvtPanel);
   BuildLoadingPanel(hvtPanel);
   BuildMenu();
+  NameWidgets();
   statusBar()->setSizeGripEnabled(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -132,6 +133,9 @@ QWidget* MainWindow::BuildTestMonitorPage() {
   testModeRadio_ = new QButtonGroup(this);
   for (int i = 0; i < 2; ++i) {
     auto* radio = new QRadioButton(ToQt(Form().TestModeRadio.items[i]), testModeGroupBox_);
+    QPalette palette = radio->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);  // the label; the dot keeps its colour
+    radio->setPalette(palette);
     radio->setGeometry(16, 26 + 30 * i, 200, 24);
     testModeRadio_->addButton(radio, i);
   }
@@ -166,9 +170,15 @@ QWidget* MainWindow::BuildDesignerPage() {
         return {};
       },
       this);
+  // The two-line caption over columns 4 and 5, split between their two headers.
+  const QString captionTop = ToQt(std::string(kTestValueCaptionLine1)).trimmed();
+  const QStringList captionBottom =
+      ToQt(std::string(kTestValueCaptionLine2)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const auto slash = captionTop.indexOf(QLatin1Char('/')) + 1;
   proDesModel_->SetHeaderOverride(
-      4, ToQt(std::string(kTestValueCaptionLine1)) + QStringLiteral("\n   Value"));
-  proDesModel_->SetHeaderOverride(5, QStringLiteral("\nUnit"));
+      4, captionTop.left(slash) + QLatin1Char('\n') + captionBottom.value(0));
+  proDesModel_->SetHeaderOverride(
+      5, captionTop.mid(slash) + QLatin1Char('\n') + captionBottom.value(1));
   proDesGrid_ = MakeGrid(proDesModel_, kProDesWidths, 20, 22, proDesGroupBox_);
   proDesGrid_->setGeometry(8, 22, 1236, 460);
 
@@ -252,6 +262,49 @@ void MainWindow::BuildLoadingPanel(QWidget* parent) {
   loadParaHVTLabel_->setAlignment(Qt::AlignCenter);
   loadParaHVTLabel_->setStyleSheet(
       QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+}
+
+// Widgets carry the names of their components, so tests and tools can find them.
+void MainWindow::NameWidgets() {
+  const std::pair<QObject*, const char*> names[] = {
+      {pages_, "HVTPag"},
+      {testStatusPanel_, "TestStatusPanel"},
+      {typeModeNoLab_, "TypeModeNoLab"},
+      {modeInfLab_[0], "ModeInfLab1"},
+      {modeInfLab_[1], "ModeInfLab2"},
+      {modeInfLab_[2], "ModeInfLab3"},
+      {testResultGrid_, "TestResultGrid"},
+      {testModeGroupBox_, "TestModeGroupBox"},
+      {loopEdit_, "LoopEdit"},
+      {startBtn_, "StartBtn"},
+      {stopBtn_, "StopBtn"},
+      {measSaveBtn_, "MeasSaveBtn"},
+      {clearTestResultBtn_, "ClearTestResultBtn"},
+      {proDesPanel_, "ProDesPanel"},
+      {proDesGroupBox_, "ProDesGroupBox"},
+      {proDesGrid_, "ProDesGrid"},
+      {proDesLoadBtn_, "ProDesLoadBtn"},
+      {proDesEditBtn_, "ProDesEditBtn"},
+      {proDesNewBtn_, "ProDesNewBtn"},
+      {proDesOpenBtn_, "ProDesOpenBtn"},
+      {proDesSaveBtn_, "ProDesSaveBtn"},
+      {proDesInsertStepBtn_, "ProDesInsertStepBtn"},
+      {sendEdit_, "SendEdit"},
+      {receiveMemo_, "ReceiveMemo"},
+      {comPortPanel_, "ComPortPanel"},
+      {setComPort_, "SetComPort"},
+      {setComPortOkBtn_, "SetComPortOkBtn"},
+      {setComPortCancelBtn_, "SetComPortCancelBtn"},
+      {commonUtilityPanel_, "CommonUtilityPanel"},
+      {loadParaHVTPanel_, "LoadParaHVTPanel"},
+      {serial1_, "Serial1"},
+      {commonUtility1_, "CommonUtility1"},
+      {about1_, "About1"},
+  };
+  for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
+  for (auto* button : baudRate_->buttons()) {
+    button->setObjectName(QStringLiteral("BaudRate") + button->text());
+  }
 }
 
 void MainWindow::BuildMenu() {

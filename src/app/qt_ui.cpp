@@ -24,15 +24,20 @@ QString WithDefaultExtension(QString path, const std::string& extension) {
   return path;
 }
 
-// Boxes answer themselves after this many milliseconds when HVT7000_AUTO_ANSWER_MS is set:
-// lets automated runs of the real window pass its modal boxes.
-void ArmAutoAnswer(QDialog& dialog) {
-  bool ok = false;
-  const int delay = qEnvironmentVariableIntValue("HVT7000_AUTO_ANSWER_MS", &ok);
-  if (ok) QTimer::singleShot(delay, &dialog, [&dialog] { dialog.accept(); });
+// Boxes answer themselves after this many milliseconds when HVT7000_AUTO_ANSWER_MS is set,
+// and their texts go to the standard error: lets automated runs of the real window pass
+// its modal boxes and see what they said.
+void ArmAutoAnswer(QDialog& dialog, const std::string& text) {
+  if (!AutomatedRun()) return;
+  std::fprintf(stderr, "[box] %s\n", text.c_str());
+  std::fflush(stderr);
+  const int delay = qEnvironmentVariableIntValue("HVT7000_AUTO_ANSWER_MS");
+  QTimer::singleShot(delay, &dialog, [&dialog] { dialog.accept(); });
 }
 
 }  // namespace
+
+bool AutomatedRun() { return qEnvironmentVariableIsSet("HVT7000_AUTO_ANSWER_MS"); }
 
 BoxAnswer QtUi::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                         BoxButtons buttons) {
@@ -56,8 +61,7 @@ BoxAnswer QtUi::ShowBox(const std::string& caption, const std::string& text, Box
   }
   box.setStandardButtons(buttons == BoxButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
                                                          : QMessageBox::Ok);
-  std::fprintf(stderr, "[box] %s\n", text.c_str());
-  ArmAutoAnswer(box);
+  ArmAutoAnswer(box, text);
   const int answer = box.exec();
   return answer == QMessageBox::Cancel ? BoxAnswer::Cancel : BoxAnswer::Ok;
 }
@@ -94,7 +98,7 @@ void QtUi::ProcessMessages() {
 
 void QtUi::ShowAboutBox() {
   AboutBox box(owner_);
-  ArmAutoAnswer(box);
+  ArmAutoAnswer(box, "About");
   box.exec();
 }
 

@@ -7,6 +7,7 @@
 #include "form_fixture.h"
 #include "link/link_state.h"
 #include "link/transport.h"
+#include "sim/instrument.h"
 
 namespace hvt {
 namespace {
@@ -234,6 +235,71 @@ TEST_F(ConnectionTest, BaudIndexOutsideTheTableKeepsTheRate) {
   ShowLinkStatus(form);
   EXPECT_NE(form.StatusBar.find("Baud Rate:   /"), std::string::npos);
 }
+
+}  // namespace
+}  // namespace hvt
+
+namespace hvt {
+namespace {
+
+// Identification against the in-process simulator with each of its faults.
+struct FaultCase {
+  const char* name;
+  void (*set)(sim::SimOptions&);
+  bool connected;
+  std::vector<std::string> messages;
+  bool commandFailed;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SimulatedIdentificationTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SimulatedIdentificationTest, Connect) {
+  const FaultCase& c = GetParam();
+  sim::SimOptions options;
+  c.set(options);
+  sim::Instrument instrument(options);
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  sim::ClockedPort port(clock, instrument);
+  testing::TempFolder folder;
+  HvtForm form(ui, clock, port);
+  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+  SetComPortOkBtnClick(form);
+  EXPECT_EQ(form.Connected, c.connected);
+  EXPECT_EQ(ui.Texts(), c.messages);
+  EXPECT_EQ(form.CommandFailed, c.commandFailed);
+}
+
+const char* const kList =
+    "The Software for HVT-7110,HVT-7120,HVT-7130,HVT-7140,\n"
+    "                                HVT-7230,HVT-7240,                  \n"
+    "                                HVT-7310R,HVT-7320R,HVT-7330R. !";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SimulatedIdentificationTest,
+    ::testing::Values(
+        FaultCase{"Healthy", [](sim::SimOptions&) {}, true, {}, false},
+        FaultCase{"NoIdentity", [](sim::SimOptions& o) { o.noIdentity = true; }, false,
+                  {"'''' ComPort Off_Line !"}, false},
+        FaultCase{"UnsupportedModel", [](sim::SimOptions& o) { o.model = "HVT-9999"; }, false,
+                  {kList}, false},
+        FaultCase{"GarbledIdentity", [](sim::SimOptions& o) { o.garbleQuery = 1; }, false,
+                  {kList}, false},
+        FaultCase{"FirstQueryUnanswered", [](sim::SimOptions& o) { o.noReplyToQuery = 1; }, true,
+                  {}, false},
+        FaultCase{"SplitReplies", [](sim::SimOptions& o) { o.splitGapMs = 50; }, true, {},
+                  false},
+        // A repeat reads the late reply of the try before it.
+        FaultCase{"RepliesLaterThanOneWait", [](sim::SimOptions& o) { o.replyDelayMs = 400; },
+                  true, {}, false},
+        FaultCase{"RepliesSlowerThanEveryWait",
+                  [](sim::SimOptions& o) { o.replyDelayMs = 2000; }, false,
+                  {"'''' ComPort Off_Line !"}, false},
+        FaultCase{"CablePulledAtOnce", [](sim::SimOptions& o) { o.closeAfterCommands = 1; },
+                  false, {"'''' ComPort Off_Line !"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hvt

@@ -1,0 +1,111 @@
+// The real window, offscreen: its start-up state, and a connection through the serial
+// port panel to hvt7000-sim on a pseudo-terminal.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <thread>
+
+#include "main_window.h"
+
+extern char** environ;
+
+namespace hvt::app {
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startsNotConnected();
+  void connectsToTheSimulatorThroughThePanel();
+};
+
+void MainWindowTest::startsNotConnected() {
+  QTemporaryDir home;
+  MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
+  window.show();
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("HVTPag"));
+  QVERIFY(pages);
+  QCOMPARE(pages->tabPosition(), QTabWidget::South);
+  QCOMPARE(pages->count(), 3);
+  QCOMPARE(pages->tabText(0), QStringLiteral("Test Status Monitor"));
+  QCOMPARE(pages->tabText(1), QStringLiteral("Procedure Designer"));
+  QVERIFY(!pages->isTabVisible(2));
+  QCOMPARE(pages->currentIndex(), 0);
+  QCOMPARE(window.windowTitle(), QStringLiteral("HVT-7000 Series"));
+  QCOMPARE(window.centralWidget()->size(), QSize(1274, 606));
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("TestStatusPanel"))->isEnabled());
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
+  QVERIFY(!window.findChild<QAction*>(QStringLiteral("CommonUtility1"))->isEnabled());
+  QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ProDesSaveBtn"))->isEnabled());
+  QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ProDesInsertStepBtn"))->isEnabled());
+  QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("ProDesNewBtn"))->text(),
+           QStringLiteral("New"));
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ComPortPanel"))->isVisible());
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("TypeModeNoLab"))->text(),
+           QStringLiteral("HVT-7000"));
+  QVERIFY(std::filesystem::is_directory(
+      home.filePath(QStringLiteral("HVT-7000/ProcedureDesigner")).toStdString()));
+}
+
+void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  std::vector<std::string> arguments = {HVT_SIM_PROGRAM, "--model",  "HVT-7240", "--port", "1",
+                                        "--ports-dir",   ports,       "--serial", "B7"};
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t sim = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  QCOMPARE(posix_spawn(&sim, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  for (int i = 0; i < 200 && !std::filesystem::is_symlink(ports + "/COM1"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  MainWindow window(root, "");
+  window.show();
+  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  QVERIFY(window.findChild<QFrame*>(QStringLiteral("ComPortPanel"))->isVisible());
+  window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(0);
+  window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SetComPortOkBtn")),
+                    Qt::LeftButton);
+
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ComPortPanel"))->isVisible());
+  QVERIFY(window.findChild<QFrame*>(QStringLiteral("TestStatusPanel"))->isEnabled());
+  QVERIFY(window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
+  QVERIFY(window.findChild<QAction*>(QStringLiteral("CommonUtility1"))->isEnabled());
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("TypeModeNoLab"))->text(),
+           QStringLiteral("HVT-7240"));
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ModeInfLab2"))->text(),
+           QStringLiteral("Insulation Resistance / Ground Bond"));
+  QCOMPARE(window.statusBar()->currentMessage(),
+           QStringLiteral("  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
+  QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->currentIndex(), 1);
+
+  kill(sim, SIGTERM);
+  int status = 0;
+  waitpid(sim, &status, 0);
+}
+
+}  // namespace hvt::app
+
+QTEST_MAIN(hvt::app::MainWindowTest)
+#include "main_window_test.moc"
