@@ -1,6 +1,7 @@
 // The station's program entry: one instance, the main window, the message loop.
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
 #include <exception>
 
 #include "main_window.h"
@@ -16,6 +17,8 @@
 int main(int argc, char* argv[]) {
   using namespace hvt;
   QApplication application(argc, argv);
+  // Qt sets the user's locale for the C library; numbers stay with the '.' everywhere.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(app::ToQt(std::string(kApplicationTitle)));
   try {
     app::SingleInstance guard;

@@ -80,3 +80,46 @@ TEST(NumberTextTest, ParsesNumbersWithAPoint) {
 
 }  // namespace
 }  // namespace hvt
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+#include "form_fixture.h"
+
+namespace hvt {
+namespace {
+
+// A German locale writes "1,5"; numbers shown or sent must keep their '.'. The locale is
+// compiled into a temporary folder, so the test needs no installed locale.
+TEST(NumberTextLocaleTest, DecimalCommaLocaleChangesNothing) {
+  const testing::TempFolder temp;
+  const auto& folder = temp.Path();
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 && !std::filesystem::exists(folder / "de_DE.UTF-8")) {
+    GTEST_SKIP() << "localedef cannot build de_DE here";
+  }
+  setenv("LOCPATH", folder.c_str(), 1);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE not usable";
+  const std::string fixed = FormatFixed(1.5, 3);
+  const std::string general = FormatGeneral(1.5 + 0.00005);
+  const double rounded = RoundValue(1.23456, 3);
+  const double firmware = DecimalTextValue("3.02");
+  std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(fixed, "1.500");
+  EXPECT_EQ(general, "1.50005");
+  EXPECT_DOUBLE_EQ(rounded, 1.235);
+  EXPECT_DOUBLE_EQ(firmware, 3.02);
+}
+
+TEST(NumberTextTest, DecimalTextValueReadsTheLeadingNumber) {
+  EXPECT_DOUBLE_EQ(DecimalTextValue("3.02"), 3.02);
+  EXPECT_DOUBLE_EQ(DecimalTextValue("1..2"), 1);
+  EXPECT_DOUBLE_EQ(DecimalTextValue("."), 0);
+  EXPECT_DOUBLE_EQ(DecimalTextValue(""), 0);
+}
+
+}  // namespace
+}  // namespace hvt

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -101,10 +100,14 @@ bool IsDecimalText(std::string_view text) {
   return true;
 }
 
+// Formatting and parsing go through to_chars and from_chars, which ignore the C locale: a
+// window toolkit that sets the user's locale must not turn "1.5" into "1,5".
 std::string FormatFixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+  char buffer[400];
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
 }
 
 std::string FormatRounded(double value, int decimals) {
@@ -112,7 +115,7 @@ std::string FormatRounded(double value, int decimals) {
 }
 
 double RoundValue(double value, int decimals) {
-  return std::strtod(FormatRounded(value, decimals).c_str(), nullptr);
+  return ParseNumber(FormatRounded(value, decimals)).value_or(0);
 }
 
 std::string FormatPattern(double value, int integerDigits, int decimals) {
@@ -120,12 +123,14 @@ std::string FormatPattern(double value, int integerDigits, int decimals) {
 }
 
 std::string FormatGeneral(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  std::string text = buffer;
+  char buffer[400];
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
   if (text.find_first_of("eE") == std::string::npos) return text;
-  std::snprintf(buffer, sizeof buffer, "%.15f", value);
-  text = buffer;
+  const auto fixed =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
+  text.assign(buffer, fixed.ec == std::errc() ? fixed.ptr : buffer);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
@@ -145,6 +150,13 @@ std::optional<double> ParseNumber(std::string_view text) {
     return std::nullopt;
   }
   return value;
+}
+
+double DecimalTextValue(std::string_view text) {
+  double value = 0;
+  auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  return ec == std::errc() ? value : 0;
 }
 
 std::optional<long long> ParseWholeNumber(std::string_view text) {

@@ -36,6 +36,9 @@ std::string FormatGeneral(double value);
 // blanks allowed, as the platform's conversion does); empty when it is not.
 std::optional<double> ParseNumber(std::string_view text);
 
+// The number at the start of a decimal text ("3.02" is 3.02, "1..2" is 1), 0 when none.
+double DecimalTextValue(std::string_view text);
+
 // Text to a whole number, an empty or blank text reading as 0; empty when it is not a
 // whole number.
 std::optional<long long> ParseWholeNumber(std::string_view text);

@@ -1,7 +1,5 @@
 #include "link/connection.h"
 
-#include <cstdlib>
-
 #include "common/number_text.h"
 #include "link/link_state.h"
 #include "link/transport.h"
@@ -78,7 +76,7 @@ IdentityReply SplitIdentityReply(std::string_view reply) {
   }
   const std::string number =
       second + 2 < reply.size() ? Trim(reply.substr(second + 2, 4)) : std::string();
-  result.firmwareNumber = IsDecimalText(number) ? std::strtod(number.c_str(), nullptr) : 0;
+  result.firmwareNumber = IsDecimalText(number) ? DecimalTextValue(number) : 0;
   return result;
 }
 
