@@ -47,10 +47,21 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   return ToQt(grid_.Cell(section, 0));
 }
 
+// Rows are added or removed as the grid's count changed; cells are re-read in place, so
+// the view keeps its scroll position and current cell.
 void GridModel::Refresh() {
-  beginResetModel();
-  shownRows_ = grid_.RowCount() - 1;
-  endResetModel();
+  const int rows = grid_.RowCount() - 1;
+  if (rows > shownRows_) {
+    beginInsertRows({}, shownRows_, rows - 1);
+    shownRows_ = rows;
+    endInsertRows();
+  } else if (rows < shownRows_) {
+    beginRemoveRows({}, rows, shownRows_ - 1);
+    shownRows_ = rows;
+    endRemoveRows();
+  }
+  if (shownRows_ > 0) Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, grid_.ColCount() - 1));
+  Q_EMIT headerDataChanged(Qt::Horizontal, 0, grid_.ColCount() - 1);
 }
 
 }  // namespace hvt::app

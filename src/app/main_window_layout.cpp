@@ -56,6 +56,19 @@ QFrame* MakeBlackPanel(QWidget* parent) {
   return panel;
 }
 
+// A floating panel in the middle of the window, with its title bar.
+QFrame* MakeFloatingPanel(QWidget* parent, const std::string& caption, int width, int height) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameShape(QFrame::Panel);
+  panel->setAutoFillBackground(true);
+  panel->setGeometry((kClientWidth - width) / 2, (kClientHeight - height) / 2, width, height);
+  auto* title = new QLabel(ToQt(caption), panel);
+  title->setGeometry(0, 0, width, 32);
+  title->setAlignment(Qt::AlignCenter);
+  title->setStyleSheet(QStringLiteral("background: blue; color: white; font-weight: bold;"));
+  return panel;
+}
+
 QTableView* MakeGrid(GridModel* model, const int* widths, int count, int rowHeight,
                      QWidget* parent) {
   auto* view = new QTableView(parent);
@@ -211,14 +224,7 @@ QWidget* MainWindow::BuildDemoPage() {
 }
 
 void MainWindow::BuildComPortPanel(QWidget* parent) {
-  comPortPanel_ = new QFrame(parent);
-  comPortPanel_->setFrameShape(QFrame::Panel);
-  comPortPanel_->setAutoFillBackground(true);
-  comPortPanel_->setGeometry((kClientWidth - 380) / 2, (kClientHeight - 290) / 2, 380, 290);
-  auto* title = new QLabel(ToQt(Form().ComPortPanel.caption), comPortPanel_);
-  title->setGeometry(0, 0, 380, 32);
-  title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(QStringLiteral("background: blue; color: white; font-weight: bold;"));
+  comPortPanel_ = MakeFloatingPanel(parent, Form().ComPortPanel.caption, 380, 290);
 
   auto* box = new QGroupBox(QStringLiteral("Communication"), comPortPanel_);
   box->setGeometry(10, 40, 360, 170);
@@ -243,14 +249,7 @@ void MainWindow::BuildComPortPanel(QWidget* parent) {
 }
 
 void MainWindow::BuildCommonUtilityPanel(QWidget* parent) {
-  commonUtilityPanel_ = new QFrame(parent);
-  commonUtilityPanel_->setFrameShape(QFrame::Panel);
-  commonUtilityPanel_->setAutoFillBackground(true);
-  commonUtilityPanel_->setGeometry((kClientWidth - 420) / 2, (kClientHeight - 320) / 2, 420, 320);
-  auto* title = new QLabel(ToQt(Form().CommonUtilityPanel.caption), commonUtilityPanel_);
-  title->setGeometry(0, 0, 420, 32);
-  title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(QStringLiteral("background: blue; color: white; font-weight: bold;"));
+  commonUtilityPanel_ = MakeFloatingPanel(parent, Form().CommonUtilityPanel.caption, 420, 320);
 }
 
 void MainWindow::BuildLoadingPanel(QWidget* parent) {

@@ -1,9 +1,5 @@
 // The real window, offscreen: its start-up state, and a connection through the serial
 // port panel to hvt7000-sim on a pseudo-terminal.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -16,11 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <thread>
 
 #include "main_window.h"
-
-extern char** environ;
+#include "sim_process.h"
 
 namespace hvt::app {
 
@@ -64,20 +58,9 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
   QTemporaryDir home;
   const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
   const std::string ports = root + "/ports";
-  std::vector<std::string> arguments = {HVT_SIM_PROGRAM, "--model",  "HVT-7240", "--port", "1",
-                                        "--ports-dir",   ports,       "--serial", "B7"};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t sim = -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  QCOMPARE(posix_spawn(&sim, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  for (int i = 0; i < 200 && !std::filesystem::is_symlink(ports + "/COM1"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
+                          {"--model", "HVT-7240", "--port", "1", "--serial", "B7"});
+  QVERIFY(sim.WaitFor(ports + "/COM1"));
 
   MainWindow window(root, "");
   window.show();
@@ -97,12 +80,9 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
   QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ModeInfLab2"))->text(),
            QStringLiteral("Insulation Resistance / Ground Bond"));
   QCOMPARE(window.statusBar()->currentMessage(),
-           QStringLiteral("  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
+           QStringLiteral(
+               "  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
   QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->currentIndex(), 1);
-
-  kill(sim, SIGTERM);
-  int status = 0;
-  waitpid(sim, &status, 0);
 }
 
 }  // namespace hvt::app

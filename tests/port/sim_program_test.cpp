@@ -1,74 +1,32 @@
 // hvt7000-sim as a separate process on a real pseudo-terminal, reached through the real
 // port class: the station identifies it exactly as it would a tester on the bench.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "form_fixture.h"
 #include "link/connection.h"
 #include "link/link_state.h"
 #include "link/transport.h"
 #include "posix_serial_port.h"
-
-extern char** environ;
+#include "sim_process.h"
 
 namespace hvt {
 namespace {
 
 using testing::FakeUi;
+using testing::SimProcess;
 using testing::TempFolder;
-
-// Starts the simulator and waits for its port link.
-class SimProcess {
- public:
-  SimProcess(const std::filesystem::path& portsDir, std::vector<std::string> arguments) {
-    std::vector<std::string> all = {HVT_SIM_PROGRAM, "--ports-dir", portsDir.string()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~SimProcess() { Stop(); }
-  bool WaitFor(const std::filesystem::path& path) {
-    for (int i = 0; i < 200 && !std::filesystem::is_symlink(path); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::filesystem::is_symlink(path);
-  }
-  int Stop() {
-    int status = 0;
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-    return status;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 TEST(SimProgramTest, TheStationIdentifiesTheSimulatorThroughTheRealPort) {
   TempFolder folder;
   const auto ports = folder.Path() / "ports";
-  SimProcess sim(ports, {"--model", "HVT-7240", "--serial", "A1", "--port", "5", "--transcript",
-                         (folder.Path() / "transcript.txt").string()});
+  SimProcess sim(HVT_SIM_PROGRAM, ports,
+                 {"--model", "HVT-7240", "--serial", "A1", "--port", "5", "--transcript",
+                  (folder.Path() / "transcript.txt").string()});
   ASSERT_TRUE(sim.WaitFor(ports / "COM5"));
 
   FakeUi ui;
@@ -100,7 +58,7 @@ TEST(SimProgramTest, TheStationIdentifiesTheSimulatorThroughTheRealPort) {
 TEST(SimProgramTest, APulledCableIsReportedOnceAndLeavesTheWindowNotConnected) {
   TempFolder folder;
   const auto ports = folder.Path() / "ports";
-  SimProcess sim(ports, {"--port", "6", "--close-after", "6"});
+  SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "6", "--close-after", "6"});
   ASSERT_TRUE(sim.WaitFor(ports / "COM6"));
 
   FakeUi ui;

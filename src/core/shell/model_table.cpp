@@ -68,34 +68,37 @@ const ModelInfo* FindModel(std::string_view name) {
   return it == table.end() ? nullptr : &*it;
 }
 
-bool IsSeriesAModel(std::string_view name) {
+namespace {
+
+bool ModelWhere(std::string_view name, bool (*test)(const ModelInfo&)) {
   const ModelInfo* model = FindModel(name);
-  return model && model->series == Series::A;
+  return model && test(*model);
+}
+
+}  // namespace
+
+bool IsSeriesAModel(std::string_view name) {
+  return ModelWhere(name, [](const ModelInfo& m) { return m.series == Series::A; });
 }
 
 bool IsSeriesBModel(std::string_view name) {
-  const ModelInfo* model = FindModel(name);
-  return model && model->series == Series::B;
+  return ModelWhere(name, [](const ModelInfo& m) { return m.series == Series::B; });
 }
 
 bool Is50WDcwModel(std::string_view name) {
-  const ModelInfo* model = FindModel(name);
-  return model && model->dcwPower == DcwPowerClass::Watts50;
+  return ModelWhere(name, [](const ModelInfo& m) { return m.dcwPower == DcwPowerClass::Watts50; });
 }
 
 bool Is100WDcwModel(std::string_view name) {
-  const ModelInfo* model = FindModel(name);
-  return model && model->dcwPower == DcwPowerClass::Watts100;
+  return ModelWhere(name, [](const ModelInfo& m) { return m.dcwPower == DcwPowerClass::Watts100; });
 }
 
 bool IsMegohmIrModel(std::string_view name) {
-  const ModelInfo* model = FindModel(name);
-  return model && model->irKind == IrKind::Megohm;
+  return ModelWhere(name, [](const ModelInfo& m) { return m.irKind == IrKind::Megohm; });
 }
 
 bool IsGigohmIrModel(std::string_view name) {
-  const ModelInfo* model = FindModel(name);
-  return model && model->irKind == IrKind::Gigohm;
+  return ModelWhere(name, [](const ModelInfo& m) { return m.irKind == IrKind::Gigohm; });
 }
 
 bool IsIrModel(std::string_view name) {
