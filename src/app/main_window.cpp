@@ -183,6 +183,10 @@ void MainWindow::Render() {
   commonUtilityPanel_->setVisible(form.CommonUtilityPanel.visible);
   loadParaHVTPanel_->setVisible(form.LoadParaHVTPanel.visible);
   loadParaHVTLabel_->setText(ToQt(form.LoadParaHVTPanel.caption));
+  if (!form.FocusedControl.empty()) {
+    if (auto* widget = findChild<QWidget*>(ToQt(form.FocusedControl))) widget->setFocus();
+    form.FocusedControl.clear();
+  }
   rendering_ = false;
 }
 

@@ -79,7 +79,9 @@ struct HvtForm {
   std::string StatusBar;
   Page ActivePage = Page::TestMonitor;
   bool HVTPagEnabled = true;
-  std::string FocusedControl;  // name of the component that holds the keyboard focus
+  // The component a handler gave the keyboard focus to, by name ("ProDesGrid"); the window
+  // moves the focus there and clears it.
+  std::string FocusedControl;
 
   // Menu.
   MenuItem Serial1;
