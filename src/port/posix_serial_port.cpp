@@ -57,6 +57,7 @@ bool PosixSerialPort::Open(std::string& errorText) {
                 "): not a serial device";
     return false;
   }
+  ::ioctl(fd, TIOCEXCL);  // like a COM port: no second program on the same line
   fd_ = fd;
   lost_ = false;
   ApplyLineSettings();

@@ -18,6 +18,7 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndEnds() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("TMPDIR"), temp.path());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
   environment.insert(QStringLiteral("HOME"), temp.path());
   environment.insert(QStringLiteral("HVT7000_AUTO_ANSWER_MS"), QStringLiteral("50"));
 
@@ -26,7 +27,9 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndEnds() {
   first.start(QStringLiteral(HVT_APP_PROGRAM), {});
   QVERIFY(first.waitForStarted());
   // The first instance holds the guard once its data folders exist.
-  for (int i = 0; i < 500 && !QFile::exists(temp.filePath(QStringLiteral("HVT-7000/TestMeasureResult"))); ++i) {
+  for (int i = 0;
+       i < 500 && !QFile::exists(temp.filePath(QStringLiteral("HVT-7000/TestMeasureResult")));
+       ++i) {
     QThread::msleep(10);
   }
   QThread::msleep(200);
