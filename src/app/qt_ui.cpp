@@ -37,7 +37,9 @@ void ArmAutoAnswer(QDialog& dialog, const std::string& text) {
 
 }  // namespace
 
-bool AutomatedRun() { return qEnvironmentVariableIsSet("HVT7000_AUTO_ANSWER_MS"); }
+bool AutomatedRun() {
+  return qEnvironmentVariableIsSet("HVT7000_AUTO_ANSWER_MS");
+}
 
 BoxAnswer QtUi::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                         BoxButtons buttons) {

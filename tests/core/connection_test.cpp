@@ -251,7 +251,9 @@ struct FaultCase {
   bool commandFailed;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SimulatedIdentificationTest : public ::testing::TestWithParam<FaultCase> {};
 
@@ -281,24 +283,43 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SimulatedIdentificationTest,
     ::testing::Values(
         FaultCase{"Healthy", [](sim::SimOptions&) {}, true, {}, false},
-        FaultCase{"NoIdentity", [](sim::SimOptions& o) { o.noIdentity = true; }, false,
-                  {"'''' ComPort Off_Line !"}, false},
-        FaultCase{"UnsupportedModel", [](sim::SimOptions& o) { o.model = "HVT-9999"; }, false,
-                  {kList}, false},
-        FaultCase{"GarbledIdentity", [](sim::SimOptions& o) { o.garbleQuery = 1; }, false,
-                  {kList}, false},
-        FaultCase{"FirstQueryUnanswered", [](sim::SimOptions& o) { o.noReplyToQuery = 1; }, true,
-                  {}, false},
-        FaultCase{"SplitReplies", [](sim::SimOptions& o) { o.splitGapMs = 50; }, true, {},
+        FaultCase{"NoIdentity",
+                  [](sim::SimOptions& o) { o.noIdentity = true; },
+                  false,
+                  {"'''' ComPort Off_Line !"},
                   false},
+        FaultCase{"UnsupportedModel",
+                  [](sim::SimOptions& o) { o.model = "HVT-9999"; },
+                  false,
+                  {kList},
+                  false},
+        FaultCase{"GarbledIdentity",
+                  [](sim::SimOptions& o) { o.garbleQuery = 1; },
+                  false,
+                  {kList},
+                  false},
+        FaultCase{"FirstQueryUnanswered",
+                  [](sim::SimOptions& o) { o.noReplyToQuery = 1; },
+                  true,
+                  {},
+                  false},
+        FaultCase{"SplitReplies", [](sim::SimOptions& o) { o.splitGapMs = 50; }, true, {}, false},
         // A repeat reads the late reply of the try before it.
-        FaultCase{"RepliesLaterThanOneWait", [](sim::SimOptions& o) { o.replyDelayMs = 400; },
-                  true, {}, false},
+        FaultCase{"RepliesLaterThanOneWait",
+                  [](sim::SimOptions& o) { o.replyDelayMs = 400; },
+                  true,
+                  {},
+                  false},
         FaultCase{"RepliesSlowerThanEveryWait",
-                  [](sim::SimOptions& o) { o.replyDelayMs = 2000; }, false,
-                  {"'''' ComPort Off_Line !"}, false},
-        FaultCase{"CablePulledAtOnce", [](sim::SimOptions& o) { o.closeAfterCommands = 1; },
-                  false, {"'''' ComPort Off_Line !"}, false}),
+                  [](sim::SimOptions& o) { o.replyDelayMs = 2000; },
+                  false,
+                  {"'''' ComPort Off_Line !"},
+                  false},
+        FaultCase{"CablePulledAtOnce",
+                  [](sim::SimOptions& o) { o.closeAfterCommands = 1; },
+                  false,
+                  {"'''' ComPort Off_Line !"},
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
