@@ -60,7 +60,11 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
 
   port_.SetRxCharHandler([this](int count) { HVTComRxChar(Form(), count); });
   port_.SetDescriptorHandler([this](int fd) {
-    delete portNotifier_;
+    // The port may close inside the notifier's own signal: never delete it from there.
+    if (portNotifier_) {
+      portNotifier_->setEnabled(false);
+      portNotifier_->deleteLater();
+    }
     portNotifier_ = nullptr;
     if (fd < 0) return;
     portNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
