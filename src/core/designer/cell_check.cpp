@@ -1,6 +1,7 @@
 #include "designer/cell_check.h"
 
 #include <cctype>
+#include <span>
 
 #include "common/number_text.h"
 #include "designer/check_rules.h"
@@ -49,21 +50,57 @@ int HiSetBandDecimals(double hiSet) {
   return hiSet <= 1.1 ? 3 : hiSet <= 11 ? 2 : 1;
 }
 
+namespace {
+
+// The ARC value ranges that belong to the Hi_Set bands (mA, bounds inclusive).
+struct ArcBand {
+  double hiLow, hiHigh;
+  std::string_view function;  // empty: ACW and DCW
+  double arcLow, arcHigh;
+};
+
+constexpr double kNoLowerBound = -1e300;
+
+constexpr ArcBand kSeriesAArcBands[] = {
+    {0.001, 1.1, "", 1, 2}, {1.11, 11, "", 1, 20}, {11.1, 42, "ACW", 1, 80}};
+constexpr ArcBand kSeriesBArcBands[] = {{0.001, 1.1, "", kNoLowerBound, 2},
+                                        {1.11, 11, "", 2, 20},
+                                        {11.1, 110, "ACW", 2, 200},
+                                        {11.1, 21, "DCW", 2, 40}};
+
+// The band of the model's series that holds the Hi_Set, or null.
+const ArcBand* ArcBandOf(std::string_view model, std::string_view function, double hi) {
+  std::span<const ArcBand> bands;
+  if (IsSeriesAModel(model)) bands = kSeriesAArcBands;
+  if (IsSeriesBModel(model)) bands = kSeriesBArcBands;
+  for (const ArcBand& band : bands) {
+    if ((band.function.empty() || band.function == function) && hi >= band.hiLow &&
+        hi <= band.hiHigh) {
+      return &band;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool InArcBand(std::string_view model, std::string_view function, double hi) {
+  return ArcBandOf(model, function, hi) != nullptr;
+}
+
 bool ArcAllowed(std::string_view model, std::string_view function, double hi, double arc) {
-  const bool acw = function == "ACW";
-  const bool dcw = function == "DCW";
-  if (IsSeriesAModel(model)) {
-    return (hi >= 0.001 && hi <= 1.1 && arc >= 1 && arc <= 2) ||
-           (hi >= 1.11 && hi <= 11 && arc >= 1 && arc <= 20) ||
-           (acw && hi >= 11.1 && hi <= 42 && arc >= 1 && arc <= 80);
-  }
-  if (IsSeriesBModel(model)) {
-    return (hi >= 0.001 && hi <= 1.1 && arc <= 2) ||
-           (hi >= 1.11 && hi <= 11 && arc >= 2 && arc <= 20) ||
-           (acw && hi >= 11.1 && hi <= 110 && arc >= 2 && arc <= 200) ||
-           (dcw && hi >= 11.1 && hi <= 21 && arc >= 2 && arc <= 40);
-  }
-  return false;
+  const ArcBand* band = ArcBandOf(model, function, hi);
+  return band && arc >= band->arcLow && arc <= band->arcHigh;
+}
+
+std::string_view ArcValueText(std::string_view function, std::string_view model) {
+  const bool seriesA = IsSeriesAModel(model);
+  if (function == "DCW") return seriesA ? kArcDcwSeriesA : kArcDcwSeriesB;
+  return seriesA ? kArcAcwSeriesA : kArcAcwSeriesB;
+}
+
+std::string GigohmText(double value) {
+  return FormatFixed(value, value < 10 ? 3 : 2);
 }
 
 bool RampTimerOverSeriesA(std::string_view model, double hi, double sum) {
@@ -137,11 +174,8 @@ std::string RepeatedWarningText(const RowCells& cells, int col, const CheckConte
       return std::string(kRamp);
     case kColTimer:
       return std::string(ir && !context.newFirmware ? kTimerIr : kTimer);
-    case kColArcValue: {
-      const bool seriesA = IsSeriesAModel(model);
-      if (function == "DCW") return std::string(seriesA ? kArcDcwSeriesA : kArcDcwSeriesB);
-      return std::string(seriesA ? kArcAcwSeriesA : kArcAcwSeriesB);
-    }
+    case kColArcValue:
+      return std::string(ArcValueText(function, model));
     default:
       return {};
   }

@@ -19,8 +19,14 @@ CheckResult CheckRamp(RowReader& row);
 CheckResult CheckTimer(RowReader& row);
 CheckResult CheckArcValue(RowReader& row);
 
-// The ARC value is inside the range that belongs to the Hi_Set band.
+// The Hi_Set lies in one of the ARC bands of the model's series.
+bool InArcBand(std::string_view model, std::string_view function, double hiSet);
+// The ARC value is inside the range of the Hi_Set's band (false outside every band).
 bool ArcAllowed(std::string_view model, std::string_view function, double hiSet, double arc);
+std::string_view ArcValueText(std::string_view function, std::string_view model);
+
+// A gigohm value: 3 decimals below 10, else 2.
+std::string GigohmText(double value);
 
 // ACW Ramp+Timer above 240 s in the model's high-current Hi_Set range.
 bool RampTimerOverSeriesA(std::string_view model, double hiSet, double rampPlusTimer);

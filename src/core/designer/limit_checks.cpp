@@ -9,10 +9,6 @@
 namespace hvt {
 namespace {
 
-std::string GigohmText(double value) {
-  return FormatFixed(value, value < 10 ? 3 : 2);
-}
-
 // Hi_Set of a gigohm IR row in gigohms.
 double GigohmHiSet(const RowReader& row) {
   if (row.Text(kColHiUnit) == "M_ohm") return static_cast<double>(row.Whole(kColHiSet)) * 0.001;
@@ -161,19 +157,9 @@ CheckResult CheckArcValue(RowReader& row) {
   const double hi = row.Number(kColHiSet);
   const int decimals = HiSetBandDecimals(hi);
   const double arc = RoundValue(row.Number(kColArcValue), decimals);
-  const bool dcw = function == "DCW";
-  bool rejected = false;
-  if (IsSeriesAModel(model)) {
-    rejected = (hi >= 0.001 && hi <= 1.1 && (arc < 1 || arc > 2)) ||
-               (hi >= 1.11 && hi <= 11 && (arc < 1 || arc > 20)) ||
-               (function == "ACW" && hi >= 11.1 && hi <= 42 && (arc < 1 || arc > 80));
-    if (rejected) return Reject(row, std::string(dcw ? kArcDcwSeriesA : kArcAcwSeriesA));
-  } else if (IsSeriesBModel(model)) {
-    rejected = (hi >= 0.001 && hi <= 1.1 && arc > 2) ||
-               (hi >= 1.11 && hi <= 11 && (arc < 2 || arc > 20)) ||
-               (function == "ACW" && hi >= 11.1 && hi <= 110 && (arc < 2 || arc > 200)) ||
-               (dcw && hi >= 11.1 && hi <= 21 && (arc < 2 || arc > 40));
-    if (rejected) return Reject(row, std::string(dcw ? kArcDcwSeriesB : kArcAcwSeriesB));
+  // A Hi_Set outside every band puts no limit on the ARC value here.
+  if (InArcBand(model, function, hi) && !ArcAllowed(model, function, hi, arc)) {
+    return Reject(row, std::string(ArcValueText(function, model)));
   }
   row.Write(kColArcValue, FormatFixed(arc, decimals));
   return Accept(row);

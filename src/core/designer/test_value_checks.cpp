@@ -29,10 +29,6 @@ double SnapTestVoltage(std::string_view function, std::string_view model, double
   return kv;
 }
 
-std::string GigohmText(double value) {
-  return FormatFixed(value, value < 10 ? 3 : 2);
-}
-
 CheckResult CheckIrHiSetMegohm(RowReader& row) {
   const long long hi = row.Whole(kColHiSet);
   const long long lo = row.Whole(kColLoSet);
