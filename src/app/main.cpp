@@ -5,14 +5,11 @@
 #include <exception>
 
 #include "main_window.h"
+#include "platform/platform.h"
 #include "qt_ui.h"
 #include "shell/session.h"
 #include "shell/window_texts.h"
 #include "single_instance.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 int main(int argc, char* argv[]) {
   using namespace hvt;
@@ -22,15 +19,21 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(app::ToQt(std::string(kApplicationTitle)));
   try {
     app::SingleInstance guard;
-    if (!guard.TryBecomeFirst()) {
-      guard.AskFirstToRaise();
-      app::QtUi(nullptr).ShowBox(std::string(kApplicationTitle), std::string(kAlreadyOpenedMessage),
-                                 BoxIcon::None, BoxButtons::Ok);
-      return 0;
+    switch (guard.TryBecomeFirst()) {
+      case app::SingleInstance::Start::First:
+        break;
+      case app::SingleInstance::Start::AlreadyRunning:
+        guard.AskFirstToRaise();
+        app::QtUi(nullptr).ShowBox(std::string(kApplicationTitle),
+                                   std::string(kAlreadyOpenedMessage), BoxIcon::None,
+                                   BoxButtons::Ok);
+        return 0;
+      case app::SingleInstance::Start::Failed:
+        app::QtUi(nullptr).ShowBox(std::string(kApplicationTitle), app::FromQt(guard.ErrorText()),
+                                   BoxIcon::Error, BoxButtons::Ok);
+        return 1;
     }
-#ifdef _WIN32
-    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
-#endif
+    RaiseProcessPriority();
     app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()));
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
@@ -39,6 +42,7 @@ int main(int argc, char* argv[]) {
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, app::ToQt(std::string(kApplicationTitle)),
                           QString::fromUtf8(error.what()));
+    return 1;
   }
   return 0;
 }

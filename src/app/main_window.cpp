@@ -12,13 +12,13 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "grid_model.h"
 #include "link/link_state.h"
+#include "port_watcher.h"
 #include "run/receive.h"
 #include "shell/session.h"
 
@@ -48,8 +48,8 @@ void ShowLabel(QLabel* widget, const Label& label) {
 }  // namespace
 
 MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFile)
-    : ui_(this), port_(dataRoot) {
-  form_ = std::make_unique<HvtForm>(ui_, clock_, port_);
+    : ui_(this), port_(MakeSerialPort(dataRoot)) {
+  form_ = std::make_unique<HvtForm>(ui_, clock_, *port_);
   const QLocale system = QLocale::system();
   const QString decimal = system.decimalPoint();
   const QString group = system.groupSeparator();
@@ -58,22 +58,14 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   QLocale::setDefault(QLocale::c());  // every number shown or parsed uses '.'
   InitSession(Form(), {dataRoot, programFile});
 
-  port_.SetRxCharHandler([this](int count) { HVTComRxChar(Form(), count); });
-  port_.SetDescriptorHandler([this](int fd) {
-    // The port may close inside the notifier's own signal: never delete it from there.
-    if (portNotifier_) {
-      portNotifier_->setEnabled(false);
-      portNotifier_->deleteLater();
-    }
-    portNotifier_ = nullptr;
-    if (fd < 0) return;
-    portNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(portNotifier_, &QSocketNotifier::activated, this, [this] {
-      port_.NotifyIfData();
-      if (!port_.Active() && portNotifier_) portNotifier_->setEnabled(false);
-      Render();
-    });
-  });
+  port_->SetRxCharHandler([this](int count) { HVTComRxChar(Form(), count); });
+  portWatcher_ = new PortWatcher(
+      *port_,
+      [this] {
+        HVTComLineLost(Form());
+        Render();
+      },
+      this);
 
   BuildWidgets();
   Connect();
@@ -82,8 +74,7 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
 
 // The widgets and grid models read the form: they go before it does.
 MainWindow::~MainWindow() {
-  port_.SetDescriptorHandler({});
-  delete portNotifier_;
+  delete portWatcher_;
   hide();
   delete takeCentralWidget();
   delete testResultModel_;

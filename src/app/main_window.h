@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "platform/clock.h"
-#include "posix_serial_port.h"
 #include "qt_ui.h"
 #include "shell/hvt_form.h"
+#include "watched_port.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSocketNotifier;
 class QTabWidget;
 class QTableView;
 class QAction;
@@ -26,6 +25,7 @@ class QAction;
 namespace hvt::app {
 
 class GridModel;
+class PortWatcher;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -59,15 +59,13 @@ class MainWindow : public QMainWindow {
   template <typename Handler>
   void Handle(Handler&& handler);
   void ReadPanelChoices();
-  void WatchPort();
   void OnPageChanged(int index);
 
   SystemClock clock_;
   QtUi ui_;
-  PosixSerialPort port_;
+  std::unique_ptr<WatchedPort> port_;
   std::unique_ptr<HvtForm> form_;
-  QSocketNotifier* portNotifier_ = nullptr;
-  int watchedFd_ = -1;
+  PortWatcher* portWatcher_ = nullptr;
   bool rendering_ = false;
 
   QTabWidget* pages_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QString>
 #include <memory>
 
 namespace hvt::app {
@@ -12,11 +13,16 @@ namespace hvt::app {
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
+  enum class Start { First, AlreadyRunning, Failed };
+
   SingleInstance();
   ~SingleInstance() override;
 
-  // True when this process is the first: it then holds the guard until it ends.
-  bool TryBecomeFirst();
+  // First: this process holds the guard until it ends. A lock that no live station answers
+  // for (left by a crash, written on another host, empty or garbage) is taken over.
+  // Failed: the lock itself cannot be used; ErrorText() says why.
+  Start TryBecomeFirst();
+  QString ErrorText() const { return errorText_; }
   // Asks the first instance to restore and raise its window.
   void AskFirstToRaise();
 
@@ -24,8 +30,13 @@ class SingleInstance : public QObject {
   void raiseRequested();
 
  private:
+  bool FirstAnswers();
+  void Listen();
+
+  QString lockPath_;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer server_;
+  QString errorText_;
 };
 
 }  // namespace hvt::app

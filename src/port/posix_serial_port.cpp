@@ -8,11 +8,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/platform.h"
 
 namespace hvt {
 namespace {
 
-speed_t SpeedOf(int rate) {
+std::optional<speed_t> SpeedOf(int rate) {
   switch (rate) {
     case 9600:
       return B9600;
@@ -22,12 +27,24 @@ speed_t SpeedOf(int rate) {
       return B38400;
     case 57600:
       return B57600;
-    default:
+    case 115200:
       return B115200;
+    default:
+      return std::nullopt;
   }
 }
 
 constexpr int kWriteWaitMs = 1000;  // a device that takes no bytes for this long is gone
+
+// Waits for `events`, going on after a signal; the poll result.
+int PollRetrying(pollfd& waitFor, int timeoutMs) {
+  int ready;
+  do {
+    waitFor.revents = 0;
+    ready = ::poll(&waitFor, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready;
+}
 
 }  // namespace
 
@@ -39,36 +56,65 @@ PosixSerialPort::~PosixSerialPort() {
 
 void PosixSerialPort::SetBaudRate(int rate) {
   baudRate_ = rate;
-  if (fd_ >= 0) ApplyLineSettings();
+  if (fd_ >= 0 && SpeedOf(rate)) ApplyLineSettings();
+}
+
+std::string PosixSerialPort::OpenError(const std::string& reason) const {
+  return "Cannot open COM" + std::to_string(portNumber_) + " (" + devicePath_ + "): " + reason;
 }
 
 bool PosixSerialPort::Open(std::string& errorText) {
   Close();
   devicePath_ = PortDevicePath(portNumber_, dataRoot_);
+  if (!SpeedOf(baudRate_)) {
+    errorText = OpenError("unsupported baud rate " + std::to_string(baudRate_));
+    return false;
+  }
   const int fd = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    errorText = "Cannot open COM" + std::to_string(portNumber_) + " (" + devicePath_ +
-                "): " + std::strerror(errno);
+    const int openErrno = errno;
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(devicePath_, error);
+    if (!error && openErrno == ENOENT) {
+      errorText = "Cannot open COM" + std::to_string(portNumber_) + ": the port link " +
+                  devicePath_ + " leads to " + target.string() + ", which does not exist";
+    } else {
+      errorText = OpenError(std::strerror(openErrno));
+    }
     return false;
   }
   if (!::isatty(fd)) {
     ::close(fd);
-    errorText = "Cannot open COM" + std::to_string(portNumber_) + " (" + devicePath_ +
-                "): not a serial device";
+    errorText = OpenError("not a serial device");
     return false;
   }
-  ::ioctl(fd, TIOCEXCL);  // like a COM port: no second program on the same line
+  // Like a COM port: no second program on the same line.
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    errorText = OpenError(std::string("cannot take the line for this program alone: ") +
+                          std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
   fd_ = fd;
   lost_ = false;
-  ApplyLineSettings();
+  if (const std::string failure = ApplyLineSettings(); !failure.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+    errorText = OpenError(failure);
+    return false;
+  }
   tcflush(fd_, TCIOFLUSH);
-  if (onDescriptor_) onDescriptor_(fd_);
+  TellOpen(true);
   return true;
 }
 
-void PosixSerialPort::ApplyLineSettings() {
+std::string PosixSerialPort::ApplyLineSettings() {
+  const std::optional<speed_t> speed = SpeedOf(baudRate_);
+  if (!speed) return "unsupported baud rate " + std::to_string(baudRate_);
   termios settings{};
-  if (tcgetattr(fd_, &settings) != 0) return;
+  if (tcgetattr(fd_, &settings) != 0) {
+    return std::string("cannot read the line settings: ") + std::strerror(errno);
+  }
   cfmakeraw(&settings);
   settings.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   settings.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -77,13 +123,17 @@ void PosixSerialPort::ApplyLineSettings() {
   // mean that the other end hung up (with VMIN 0 Linux returns 0 for both).
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  cfsetispeed(&settings, SpeedOf(baudRate_));
-  cfsetospeed(&settings, SpeedOf(baudRate_));
-  tcsetattr(fd_, TCSANOW, &settings);
+  cfsetispeed(&settings, *speed);
+  cfsetospeed(&settings, *speed);
+  if (tcsetattr(fd_, TCSANOW, &settings) != 0) {
+    return std::string("cannot set 8N1 at ") + std::to_string(baudRate_) +
+           " baud: " + std::strerror(errno);
+  }
+  return {};
 }
 
 void PosixSerialPort::Close() {
-  if (fd_ >= 0 && onDescriptor_) onDescriptor_(-1);
+  if (fd_ >= 0) TellOpen(false);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   lost_ = false;
@@ -114,7 +164,7 @@ void PosixSerialPort::WriteText(const std::string& text) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd waitFor{fd_, POLLOUT, 0};
-      if (::poll(&waitFor, 1, kWriteWaitMs) > 0 && !(waitFor.revents & (POLLERR | POLLHUP))) {
+      if (PollRetrying(waitFor, kWriteWaitMs) > 0 && !(waitFor.revents & (POLLERR | POLLHUP))) {
         continue;
       }
     }
@@ -151,7 +201,7 @@ void PosixSerialPort::NotifyIfData() {
   }
   // Readable with nothing waiting: the other end hung up.
   pollfd probe{fd_, POLLIN, 0};
-  if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR))) MarkLost();
+  if (PollRetrying(probe, 0) > 0 && (probe.revents & (POLLHUP | POLLERR))) MarkLost();
 }
 
 }  // namespace hvt

@@ -1,16 +1,15 @@
 // The serial port on a POSIX system: a termios device opened non-blocking, written at
-// once and read until nothing more is waiting. The window watches Fd() and calls
+// once and read until nothing more is waiting. The window watches WaitHandle() and calls
 // NotifyIfData() when it is idle.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "platform/serial_port.h"
+#include "watched_port.h"
 
 namespace hvt {
 
-class PosixSerialPort : public SerialPort {
+class PosixSerialPort : public WatchedPort {
  public:
   // Port numbers map to devices under `dataRoot`/ports first (see PortDevicePath).
   explicit PosixSerialPort(std::string dataRoot);
@@ -20,6 +19,7 @@ class PosixSerialPort : public SerialPort {
 
   void SetPortNumber(int number) override { portNumber_ = number; }
   int PortNumber() const override { return portNumber_; }
+  // A rate outside the table is refused by the next Open; an open port keeps its rate.
   void SetBaudRate(int rate) override;
   int BaudRate() const override { return baudRate_; }
   bool Open(std::string& errorText) override;
@@ -30,20 +30,16 @@ class PosixSerialPort : public SerialPort {
   void WriteText(const std::string& text) override;
   std::string ReadText() override;
 
-  // The open device's descriptor, or -1.
-  int Fd() const { return fd_; }
-  // Reports waiting characters through the received-characters handler.
-  void NotifyIfData();
-  // Told the descriptor after every open and -1 before every close, so that a watcher
-  // never waits on a closed descriptor.
-  void SetDescriptorHandler(std::function<void(int)> handler) {
-    onDescriptor_ = std::move(handler);
-  }
+  int WaitHandle() const override { return fd_; }
+  void NotifyIfData() override;
+
   // The device path of the last Open.
   const std::string& DevicePath() const { return devicePath_; }
 
  private:
-  void ApplyLineSettings();
+  // The line settings for the present rate; empty on success, else why they failed.
+  std::string ApplyLineSettings();
+  std::string OpenError(const std::string& reason) const;
   void SetModemLine(int line, bool on);
   void MarkLost() { lost_ = true; }
 
@@ -53,7 +49,6 @@ class PosixSerialPort : public SerialPort {
   int baudRate_ = 115200;
   int fd_ = -1;
   bool lost_ = false;
-  std::function<void(int)> onDescriptor_;
 };
 
 }  // namespace hvt

@@ -162,6 +162,21 @@ TEST_F(ConnectionTest, FailedModeSettingsStillConnect) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(ConnectionTest, ALineLostWhileIdleIsReportedOnceAtOnce) {
+  Identity("HVT-7240,SN1,V3.05");
+  PressOk();
+  ASSERT_TRUE(form.Connected);
+  HVTComLineLost(form);
+  EXPECT_TRUE(ui.boxes.empty()) << "the line is still there";
+  device.lineUp = false;
+  HVTComLineLost(form);
+  HVTComLineLost(form);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
+  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.ProDesPanel.enabled);
+  EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
+}
+
 TEST_F(ConnectionTest, PanelDuringARunDoesNothing) {
   form.Running = true;
   Serial1Click(form);
@@ -272,6 +287,13 @@ TEST_P(SimulatedIdentificationTest, Connect) {
   EXPECT_EQ(form.Connected, c.connected);
   EXPECT_EQ(ui.Texts(), c.messages);
   EXPECT_EQ(form.CommandFailed, c.commandFailed);
+  EXPECT_EQ(form.ProDesPanel.enabled, c.connected);
+  if (c.connected) {
+    EXPECT_EQ(form.SerialNumber, "SIM00001");
+    EXPECT_TRUE(form.NewFirmware);
+  } else {
+    EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
+  }
 }
 
 const char* const kList =
@@ -293,11 +315,34 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {kList},
                   false},
-        FaultCase{"GarbledIdentity",
-                  [](sim::SimOptions& o) { o.garbleQuery = 1; },
+        // A line without the identity's fields is asked again.
+        FaultCase{
+            "GarbledIdentity", [](sim::SimOptions& o) { o.garbleQuery = 1; }, true, {}, false},
+        // Half an identity at the end of each wait is no identity: nothing is taken.
+        FaultCase{"IdentitySplitAtTheEndOfTheWait",
+                  [](sim::SimOptions& o) {
+                    o.replyDelayMs = 140;
+                    o.splitGapMs = 20;
+                  },
                   false,
-                  {kList},
+                  {"'''' ComPort Off_Line !"},
                   false},
+        FaultCase{"IdentitySplitByALongGap",
+                  [](sim::SimOptions& o) { o.splitGapMs = 200; },
+                  false,
+                  {"'''' ComPort Off_Line !"},
+                  false},
+        // A line lost during the mode settings is reported once and never connects.
+        FaultCase{"CablePulledBeforeTheModeSettings",
+                  [](sim::SimOptions& o) { o.closeAfterCommands = 2; },
+                  false,
+                  {"''HVT-7240'' ComPort Off_Line !"},
+                  true},
+        FaultCase{"CablePulledDuringTheModeSettings",
+                  [](sim::SimOptions& o) { o.closeAfterCommands = 3; },
+                  false,
+                  {"''HVT-7240'' ComPort Off_Line !"},
+                  true},
         FaultCase{"FirstQueryUnanswered",
                   [](sim::SimOptions& o) { o.noReplyToQuery = 1; },
                   true,

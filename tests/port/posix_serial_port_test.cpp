@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
 #include "form_fixture.h"
+#include "platform/platform.h"
 
 namespace hvt {
 namespace {
@@ -78,7 +80,7 @@ class PosixSerialPortTest : public ::testing::Test {
   }
   // Waits until the port has something to read.
   void WaitForInput() {
-    pollfd wait{port.Fd(), POLLIN, 0};
+    pollfd wait{port.WaitHandle(), POLLIN, 0};
     ::poll(&wait, 1, 500);
   }
 
@@ -147,6 +149,54 @@ TEST_F(PosixSerialPortTest, AVanishedPeerClosesThePort) {
   std::string error;
   EXPECT_FALSE(port.Open(error)) << "the link now leads nowhere";
   EXPECT_NE(error.find("COM4"), std::string::npos);
+}
+
+TEST_F(PosixSerialPortTest, ALinkThatLeadsNowhereIsRefusedAndNeverFallsBack) {
+  const auto link = folder.Path() / "ports" / "COM1";
+  std::filesystem::create_symlink("/dev/pts/hvt-gone", link);
+  port.SetPortNumber(1);
+  EXPECT_EQ(PortDevicePath(1, folder.Path().string()), link.string());
+  std::string error;
+  EXPECT_FALSE(port.Open(error));
+  EXPECT_EQ(error, "Cannot open COM1: the port link " + link.string() +
+                       " leads to /dev/pts/hvt-gone, which does not exist");
+  EXPECT_EQ(port.DevicePath(), link.string());
+}
+
+TEST_F(PosixSerialPortTest, AnUnknownBaudRateIsRefused) {
+  port.SetBaudRate(12345);
+  std::string error;
+  EXPECT_FALSE(port.Open(error));
+  EXPECT_NE(error.find("unsupported baud rate 12345"), std::string::npos) << error;
+  EXPECT_FALSE(port.Active());
+}
+
+void IgnoreSignal(int) {}
+
+TEST_F(PosixSerialPortTest, ASignalDuringTheWriteWaitDoesNotLoseTheLine) {
+  OpenPort();
+  // Fill the line until the port has to wait for the peer to read.
+  const std::string chunk(4096, 'a');
+  std::string everything;
+  for (int i = 0; i < 256; ++i) {
+    if (::write(port.WaitHandle(), chunk.data(), chunk.size()) <= 0) break;
+    everything += chunk;
+  }
+  struct sigaction action {};
+  action.sa_handler = IgnoreSignal;  // no SA_RESTART: poll returns EINTR
+  struct sigaction previous {};
+  sigaction(SIGALRM, &action, &previous);
+  const pthread_t self = pthread_self();
+  std::thread peerThread([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(self, SIGALRM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    peer.Read(100);  // the peer reads at last
+  });
+  port.WriteText("*IDN?\n");
+  peerThread.join();
+  sigaction(SIGALRM, &previous, nullptr);
+  EXPECT_TRUE(port.Active()) << "a signal is not a lost line";
 }
 
 TEST_F(PosixSerialPortTest, AMissingDeviceIsRefusedWithItsReason) {

@@ -1,5 +1,7 @@
 #include "link/connection.h"
 
+#include <algorithm>
+
 #include "common/number_text.h"
 #include "link/link_state.h"
 #include "link/transport.h"
@@ -50,14 +52,24 @@ void ShowBanner(HvtForm& form, const ModelInfo& model) {
   }
 }
 
+// A reply counts when its line end arrived and it holds the model, serial and firmware
+// fields: half a reply read at the end of the wait would leave them blank.
+bool CompleteIdentity(const std::string& reply, bool lineEnded) {
+  return lineEnded && std::count(reply.begin(), reply.end(), ',') >= 2;
+}
+
+// The last reply of up to five tries; empty when no whole line ever arrived, since a
+// piece of a line is no answer.
 std::string AskIdentity(HvtForm& form) {
   std::string reply;
-  for (int attempt = 0; attempt < kIdentifyTries && reply.empty(); ++attempt) {
+  bool lineEnded = false;
+  for (int attempt = 0; attempt < kIdentifyTries && !CompleteIdentity(reply, lineEnded);
+       ++attempt) {
     SendCommand(form, "*CLS");
     SendCommand(form, "*IDN?");
-    reply = ReadReply(form);
+    reply = ReadReply(form, lineEnded);
   }
-  return reply;
+  return lineEnded ? reply : std::string();
 }
 
 }  // namespace
@@ -111,7 +123,8 @@ bool ConnectInstrument(HvtForm& form) {
 
   SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
   SendAndVerify(form, "MAIN:FUNC MANU", "MAIN:FUNC?", "MANU MODE");
-  return true;
+  // A line lost during the mode settings was already reported; it is no connection.
+  return form.HVTCom.Active();
 }
 
 void CompleteConnection(HvtForm& form) {

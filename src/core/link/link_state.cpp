@@ -3,6 +3,7 @@
 #include <string>
 
 #include "link/connection.h"
+#include "link/transport.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
@@ -84,6 +85,16 @@ void SetOfflineState(HvtForm& form) {
   form.TestResultGrid.selectionColor = Color::Yellow;
   form.RxBuffer.clear();
   form.StatusBar = std::string(kOfflineStatusText);
+}
+
+void HVTComLineLost(HvtForm& form) {
+  if (form.HVTCom.Active() || !form.Connected) return;
+  if (!form.OfflineReported) {
+    form.OfflineReported = true;
+    form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
+                    BoxButtons::Ok);
+  }
+  SetOfflineState(form);
 }
 
 void HVTComDsr(HvtForm&) {}

@@ -27,6 +27,10 @@ void ShowLinkStatus(HvtForm& form);
 // The not-connected state; the port itself is left as it is.
 void SetOfflineState(HvtForm& form);
 
+// The port found the line gone while the window was idle: a connected window says so
+// once and returns to the not-connected state at once, not at the next command.
+void HVTComLineLost(HvtForm& form);
+
 // DSR changes are not acted on.
 void HVTComDsr(HvtForm& form);
 

@@ -41,6 +41,11 @@ void SendCommand(HvtForm& form, const std::string& command) {
 }
 
 std::string ReadReply(HvtForm& form) {
+  bool lineEnded = false;
+  return ReadReply(form, lineEnded);
+}
+
+std::string ReadReply(HvtForm& form, bool& lineEnded) {
   form.RxBuffer.clear();
   std::string reply = form.HVTCom.ReadText();
   int extraReads = 0;
@@ -49,7 +54,8 @@ std::string ReadReply(HvtForm& form) {
     reply += form.HVTCom.ReadText();
     if (reply.empty() || extraReads > kMaxExtraReads) break;
   }
-  if (EndsWithLineEnd(reply)) reply.resize(reply.size() - 2);
+  lineEnded = EndsWithLineEnd(reply);
+  if (lineEnded) reply.resize(reply.size() - 2);
   return reply;
 }
 

@@ -23,6 +23,8 @@ void SendCommand(HvtForm& form, const std::string& command);
 
 // The next reply line without its "\r\n", what arrived of it, or empty; never waits.
 std::string ReadReply(HvtForm& form);
+// The same, telling whether the reply's line end arrived.
+std::string ReadReply(HvtForm& form, bool& lineEnded);
 
 // Sends setting;:query until the reply equals `expected`, at most four times; then sets
 // CommandFailed (never clears it).

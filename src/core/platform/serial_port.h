@@ -43,8 +43,4 @@ class SerialPort {
   std::function<void(int)> rxChar_;
 };
 
-// The port number as a device: "COM<n>" on Windows; elsewhere <dataRoot>/ports/COM<n> when
-// that path exists, else /dev/ttyS<n-1>.
-std::string PortDevicePath(int number, const std::string& dataRoot);
-
 }  // namespace hvt

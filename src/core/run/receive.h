@@ -1,9 +1,14 @@
 // The serial port's received-characters event: gathers text into lines.
 #pragma once
 
+#include <cstddef>
+
 namespace hvt {
 
 struct HvtForm;
+
+// The longest unfinished line kept; the instrument's longest reply has 38 characters.
+inline constexpr std::size_t kMaxRxBufferChars = 4096;
 
 void HVTComRxChar(HvtForm& form, int count);
 

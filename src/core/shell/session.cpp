@@ -1,14 +1,13 @@
 #include "shell/session.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "designer/designer_modes.h"
 #include "designer/step_record.h"
 #include "link/connection.h"
+#include "platform/platform.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
@@ -17,33 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void CreateFolderIfMissing(const fs::path& folder) {
+// A folder that cannot be created is said at once: every later save would fail in it.
+void CreateFolderIfMissing(HvtForm& form, const fs::path& folder) {
   std::error_code error;
-  if (!fs::exists(folder, error)) fs::create_directory(folder, error);  // failures pass silently
-}
-
-std::string FormatLocalTime(std::time_t time) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &time);
-#else
-  localtime_r(&time, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y/%m/%d-%H:%M:%S", &local);
-  return text;
+  if (fs::is_directory(folder, error)) return;
+  if (fs::create_directory(folder, error) && !error) return;
+  if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  form.ui.ShowBox(form.WarningCaption,
+                  "Cannot create the data folder " + folder.string() + ": " + error.message(),
+                  BoxIcon::Warning, BoxButtons::Ok);
 }
 
 }  // namespace
-
-std::string DefaultDataRoot() {
-#ifdef _WIN32
-  return "C:\\HVT-7000";
-#else
-  const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : ".") / "HVT-7000").string();
-#endif
-}
 
 void ApplyLocaleSeparators(HvtForm& form, char decimalSeparator, char thousandsSeparator) {
   form.CommaDecimalLocale = decimalSeparator == ',' || thousandsSeparator == '.';
@@ -56,9 +40,9 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
   form.ProcedureDir = (root / "ProcedureDesigner").string();
   form.ResultDir = (root / "TestMeasureResult").string();
 
-  CreateFolderIfMissing(root);
-  CreateFolderIfMissing(form.ProcedureDir);
-  CreateFolderIfMissing(form.ResultDir);
+  CreateFolderIfMissing(form, root);
+  CreateFolderIfMissing(form, form.ProcedureDir);
+  CreateFolderIfMissing(form, form.ResultDir);
 
   form.VersionText = std::string(kVersionText);
   form.FirmwareText.clear();

@@ -13,9 +13,6 @@ struct SessionPaths {
   std::string programFile;  // whose modification time goes into file headers
 };
 
-// $HOME/HVT-7000 (C:\HVT-7000 on Windows).
-std::string DefaultDataRoot();
-
 // CommaDecimalLocale from the user's separators, before '.' is forced everywhere.
 void ApplyLocaleSeparators(HvtForm& form, char decimalSeparator, char thousandsSeparator);
 

@@ -1,0 +1,28 @@
+// What differs between the platforms the station runs on. Each platform has one file
+// that implements these, chosen at build time (platform_posix.cpp, platform_win32.cpp).
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace hvt {
+
+// The folder that holds the data folders: "C:\HVT-7000" on Windows, else $HOME/HVT-7000.
+std::string DefaultDataRoot();
+
+// The device of serial port `number`: "COM<n>" on Windows. Elsewhere
+// <dataRoot>/ports/COM<n> whenever that link exists, even when it leads nowhere (opening
+// it then fails and says so), else /dev/ttyS<n-1>.
+std::string PortDevicePath(int number, const std::string& dataRoot);
+
+// The local time as yyyy/MM/dd-HH:mm:ss.
+std::string FormatLocalTime(std::time_t time);
+
+// The running program's own file, or empty when it cannot be found.
+std::string RunningProgramFile();
+
+// A station keeps its waits short on a busy machine: raises the process priority where
+// the platform allows it from a user's program.
+void RaiseProcessPriority();
+
+}  // namespace hvt

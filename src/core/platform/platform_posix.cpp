@@ -1,0 +1,41 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace hvt {
+namespace fs = std::filesystem;
+
+std::string DefaultDataRoot() {
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / "HVT-7000").string();
+}
+
+std::string PortDevicePath(int number, const std::string& dataRoot) {
+  const fs::path link = fs::path(dataRoot) / "ports" / ("COM" + std::to_string(number));
+  std::error_code error;
+  // A link whose target is gone must not fall back to another device (a console line).
+  if (fs::is_symlink(link, error) || fs::exists(link, error)) return link.string();
+  return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string FormatLocalTime(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y/%m/%d-%H:%M:%S", &local);
+  return text;
+}
+
+std::string RunningProgramFile() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.string();
+}
+
+void RaiseProcessPriority() {}  // an ordinary user cannot raise it here
+
+}  // namespace hvt
