@@ -37,14 +37,38 @@ const StepMemory& Instrument::Step(int number) {
 
 void Instrument::Receive(std::int64_t nowMs, const std::string& bytes) {
   if (!lineUp_) return;
-  partial_ += bytes;
-  size_t end;
-  while (lineUp_ && (end = partial_.find('\n')) != std::string::npos) {
-    std::string line = partial_.substr(0, end);
-    partial_.erase(0, end + 1);
+  size_t start = 0;
+  while (lineUp_ && start < bytes.size()) {
+    const size_t end = bytes.find('\n', start);
+    const size_t stop = end == std::string::npos ? bytes.size() : end;
+    // Only the new bytes are searched, and a line never grows past the input buffer.
+    if (!overlong_) {
+      partial_.append(bytes, start, stop - start);
+      if (partial_.size() > kMaxCommandLineChars) {
+        overlong_ = true;
+        partial_.clear();
+      }
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+    if (overlong_) {
+      overlong_ = false;
+      PushError(kInputBufferOverrun);
+      continue;
+    }
+    std::string line = std::move(partial_);
+    partial_.clear();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     HandleLine(nowMs, line);
   }
+}
+
+void Instrument::ResetLine() {
+  partial_.clear();
+  overlong_ = false;
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [](const Output& output) { return !output.testEnd; }),
+                 pending_.end());
 }
 
 std::string Instrument::Transmit(std::int64_t nowMs) {
@@ -91,7 +115,24 @@ void Instrument::Reply(std::int64_t now, const std::string& text) {
 }
 
 void Instrument::PushError(int code) {
+  if (errors_.size() >= kErrorQueueLength) {
+    errors_.back() = kQueueOverflow;
+    return;
+  }
   errors_.push_back(code);
+}
+
+bool Instrument::ArgumentIsOneOf(const std::string& value,
+                                 std::initializer_list<const char*> choices) {
+  if (value.empty()) {
+    PushError(kMissingParameter);
+    return false;
+  }
+  for (const char* choice : choices) {
+    if (value == choice) return true;
+  }
+  PushError(kIllegalParameter);
+  return false;
 }
 
 void Instrument::HandleLine(std::int64_t now, const std::string& line) {
@@ -102,10 +143,12 @@ void Instrument::HandleLine(std::int64_t now, const std::string& line) {
       return;
     }
     ++commands_;
-    const size_t blank = command.find(' ');
-    const std::string header = ToUpper(Trim(command.substr(0, blank)));
+    // Blanks and tabs may stand between the header and its argument.
+    const std::string trimmed = Trim(command);
+    const size_t blank = trimmed.find_first_of(" \t");
+    const std::string header = ToUpper(trimmed.substr(0, blank));
     const std::string argument =
-        blank == std::string::npos ? std::string() : command.substr(blank + 1);
+        blank == std::string::npos ? std::string() : Trim(trimmed.substr(blank));
     std::string reply;
     if (HandleCommand(now, header, argument, reply)) Reply(now, reply);
   }
@@ -128,18 +171,20 @@ bool Instrument::HandleCommand(std::int64_t now, const std::string& header,
   }
   if (name == "*RMTOFF") return false;
   if (name == "TEST:RET") {
-    if (!query) testReturn_ = value == "ON";
+    if (!query && ArgumentIsOneOf(value, {"ON", "OFF"})) testReturn_ = value == "ON";
     reply = testReturn_ ? "ON" : "OFF";
     return query;
   }
   if (name == "MAIN:FUNC") {
-    if (!query) mainFunction_ = value;
+    if (!query && ArgumentIsOneOf(value, {"MANU", "AUTO"})) mainFunction_ = value;
     reply = mainFunction_ + " MODE";
     return query;
   }
   if (name == "FUNC:TEST") {
-    if (!query && value == "ON") StartTest(now);
-    if (!query && value == "OFF") StopTest(now);
+    if (!query && ArgumentIsOneOf(value, {"ON", "OFF"})) {
+      if (value == "ON") StartTest(now);
+      if (value == "OFF") StopTest(now);
+    }
     reply = Testing(now) ? "TEST ON" : "TEST OFF";
     return query;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,10 @@ class Instrument : public LineDevice {
   void Receive(std::int64_t nowMs, const std::string& bytes) override;
   std::string Transmit(std::int64_t nowMs) override;
   bool LineUp() const override { return lineUp_; }
+
+  // A peer came or went: the unfinished command line and the replies not yet sent are
+  // dropped, so that the next peer starts clean. A running test's end notice stays.
+  void ResetLine();
 
   // Time of the next byte to send, or -1.
   std::int64_t NextOutputAt() const;
@@ -52,6 +57,8 @@ class Instrument : public LineDevice {
   std::string MeasurementLine();
   std::string Judgement() const;
   void PushError(int code);
+  // A setting's argument is one of `choices`; otherwise the error is queued.
+  bool ArgumentIsOneOf(const std::string& value, std::initializer_list<const char*> choices);
   void Queue(std::int64_t at, std::string text, bool testEnd = false);
   void Reply(std::int64_t now, const std::string& text);
 
@@ -65,6 +72,7 @@ class Instrument : public LineDevice {
   std::set<int> conflictReported_;  // steps whose conflict was reported since their last change
   std::vector<Output> pending_;
   std::string partial_;
+  bool overlong_ = false;  // the present line outgrew the input buffer: dropped at its end
   bool lineUp_ = true;
   int commands_ = 0;
   int queries_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "common/number_text.h"
 #include "shell/model_table.h"
@@ -27,6 +29,16 @@ constexpr int kFrequencyError = 37;
 constexpr int kArcError = 38;
 constexpr int kRampError = 39;
 constexpr int kTimerError = 40;
+
+// A number as the instrument reads a setting: values beyond any range it could hold
+// (1e308, or a product that overflows) are out of range, never rounded to 0.
+constexpr double kLargestSetting = 1e9;
+
+std::optional<double> ParseSetting(std::string_view text) {
+  const auto value = ParseNumber(text);
+  if (!value || std::fabs(*value) > kLargestSetting) return std::nullopt;
+  return value;
+}
 
 bool Over(double value, double limit) {
   return value > limit + 1e-9;
@@ -57,9 +69,10 @@ std::optional<double> ParseResistance(const std::string& model, const std::strin
     if (number.back() == 'G') scale = 1000;
     number.pop_back();
   }
-  auto value = ParseNumber(number);
+  auto value = ParseSetting(number);
   if (!value) return std::nullopt;
   const double megohms = *value * scale;
+  if (std::fabs(megohms) > kLargestSetting) return std::nullopt;
   if (IsMegohmIrModel(model) || megohms < 1000) return RoundValue(megohms, 0);
   const double gigohms = megohms / 1000;
   return RoundValue(gigohms, gigohms < 10 ? 3 : 2) * 1000;
@@ -99,7 +112,7 @@ bool Offers(const std::string& model, const std::string& function) {
 // Sets `field` from a number in [low, high] rounded to `decimals`, or reports `error`.
 bool SetNumber(const std::string& argument, double low, double high, int decimals, double& field,
                int error, SettingResult& result) {
-  const auto value = ParseNumber(Trim(argument));
+  const auto value = ParseSetting(Trim(argument));
   if (!value || *value < low - 1e-9 || *value > high + 1e-9) {
     result.errors.push_back(error);
     return false;
@@ -144,7 +157,7 @@ SettingResult HandleFunctionSetting(StepContext context, const std::string& func
     result.reply = FormatPattern(settings.level, 2, 2) + "A";
   } else if (withstand && key == "CHIS") {
     if (!query) {
-      const auto value = ParseNumber(Trim(argument));
+      const auto value = ParseSetting(Trim(argument));
       if (value && *value >= 0.001 && !Over(*value, HiSetTop(model, function))) {
         settings.hi = RoundValue(*value, BandDecimals(*value));
         changed = true;
@@ -156,7 +169,7 @@ SettingResult HandleFunctionSetting(StepContext context, const std::string& func
   } else if (withstand && (key == "CLOS" || key == "REF" || key == "ARCC")) {
     double& field = key == "CLOS" ? settings.lo : key == "REF" ? settings.ref : settings.arc;
     if (!query) {
-      const auto value = ParseNumber(Trim(argument));
+      const auto value = ParseSetting(Trim(argument));
       const double rounded = value ? RoundValue(*value, BandDecimals(settings.hi)) : -1;
       const bool fits = key == "ARCC" ? value && ArcInBand(model, function, settings.hi, rounded)
                                       : value && rounded >= 0 && rounded < settings.hi;
@@ -199,7 +212,7 @@ SettingResult HandleFunctionSetting(StepContext context, const std::string& func
   } else if (function == "GB" && (key == "RHIS" || key == "RLOS" || key == "REF")) {
     double& field = key == "RHIS" ? settings.hi : key == "RLOS" ? settings.lo : settings.ref;
     if (!query) {
-      const auto value = ParseNumber(Trim(argument));
+      const auto value = ParseSetting(Trim(argument));
       const double rounded = value ? RoundValue(*value, 1) : -1;
       bool fits = value && rounded >= 0 && rounded <= 650;
       if (fits && key == "RHIS") fits = rounded >= 0.1;
@@ -338,6 +351,14 @@ std::string ErrorText(int code) {
       return "Command error";
     case kDataOutOfRange:
       return "Data out of range";
+    case kMissingParameter:
+      return "Missing parameter";
+    case kIllegalParameter:
+      return "Illegal parameter value";
+    case kQueueOverflow:
+      return "Queue overflow";
+    case kInputBufferOverrun:
+      return "Input buffer overrun";
     case kRampTimerError:
       return "Ramp+Timer over 240 S";
     case kPowerError:

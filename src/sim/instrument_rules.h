@@ -2,6 +2,7 @@
 // answers, the error codes of refused or conflicting settings, and the measurement line.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,7 +10,16 @@
 namespace hvt::sim {
 
 inline constexpr int kCommandError = -100;
+inline constexpr int kMissingParameter = -109;
 inline constexpr int kDataOutOfRange = -222;
+inline constexpr int kIllegalParameter = -224;
+// The error queue holds this many codes; when it is full the newest is replaced by
+// kQueueOverflow, as SCPI instruments do.
+inline constexpr int kQueueOverflow = -350;
+inline constexpr std::size_t kErrorQueueLength = 16;
+// A command line longer than this is dropped whole and reported once at its line feed.
+inline constexpr int kInputBufferOverrun = -363;
+inline constexpr std::size_t kMaxCommandLineChars = 256;
 inline constexpr int kShortestTestMs = 600;  // no real test is shorter
 
 // The settings of one function inside a step.

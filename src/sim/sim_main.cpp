@@ -2,6 +2,7 @@
 // looks for its serial port.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ void RequestStop(int) {
   stopRequested = 1;
 }
 
+// Replies that a peer does not read wait here, up to this many bytes; the rest is dropped,
+// as an instrument's full output buffer drops it. The simulator never blocks on a peer.
+constexpr size_t kMaxQueuedOutput = 64 * 1024;
+
 std::int64_t NowMs() {
   using namespace std::chrono;
   static const auto start = steady_clock::now();
@@ -37,19 +42,22 @@ std::int64_t NowMs() {
 class TranscriptSide {
  public:
   TranscriptSide(std::ofstream* file, const char* prefix) : file_(file), prefix_(prefix) {}
-  void Add(const std::string& bytes) {
-    if (!file_) return;
+  // False once a line could not be written.
+  bool Add(const std::string& bytes) {
+    if (!file_) return true;
     for (char c : bytes) {
       if (c == '\n') {
         *file_ << prefix_ << line_ << '\n';
         file_->flush();
         line_.clear();
+        if (!*file_) return false;
       } else if (c == '\r') {
         line_ += "\\r";
       } else {
         line_ += c;
       }
     }
+    return true;
   }
 
  private:
@@ -130,32 +138,77 @@ int main(int argc, char* argv[]) {
             << "Simulating " << options.instrument.model << " on " << slavePath << " (serial port "
             << options.port << "). Stop with Ctrl+C." << std::endl;
 
+  // Our own slave end is open already: from here on, an open or a close of the slave is
+  // a peer that came or went.
+  const int peers = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (peers >= 0) {
+    inotify_add_watch(peers, slavePath.c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
   Instrument instrument(options.instrument);
+  std::string output;  // replies not yet taken by the pseudo-terminal
   int exitCode = 0;
+  auto transcriptFailed = [&] {
+    exitCode = Fail("cannot write the transcript " + options.transcript);
+  };
+  // Reads every command byte waiting; false when the transcript failed.
+  auto takeInput = [&] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
+      const std::string bytes(buffer, static_cast<size_t>(n));
+      if (!received.Add(bytes)) {
+        transcriptFailed();
+        return false;
+      }
+      instrument.Receive(NowMs(), bytes);
+    }
+    return true;
+  };
   while (!stopRequested) {
     const std::int64_t now = NowMs();
     const std::int64_t next = instrument.NextOutputAt();
     const int timeout =
         next < 0 ? 200 : static_cast<int>(std::clamp<std::int64_t>(next - now, 0, 200));
-    pollfd wait{master, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, timeout);
+    pollfd wait[2] = {{master, static_cast<short>(POLLIN | (output.empty() ? 0 : POLLOUT)), 0},
+                      {peers, POLLIN, 0}};
+    const int ready = ::poll(wait, peers >= 0 ? 2 : 1, timeout);
     if (ready < 0 && errno != EINTR) {
       exitCode = Fail(std::string("poll: ") + std::strerror(errno));
       break;
     }
-    if (ready > 0 && (wait.revents & POLLIN)) {
-      char buffer[4096];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) {
-        const std::string bytes(buffer, static_cast<size_t>(n));
-        received.Add(bytes);
-        instrument.Receive(NowMs(), bytes);
+    // A peer that went away leaves nothing for the next one: what it wrote before its
+    // close is taken first, then its unfinished line and unread replies are dropped. A
+    // peer that came starts from a clean line.
+    if (ready > 0 && peers >= 0 && (wait[1].revents & POLLIN)) {
+      alignas(inotify_event) char events[4096];
+      ssize_t n;
+      while ((n = ::read(peers, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
+            if (!takeInput()) break;
+          }
+          instrument.ResetLine();
+          output.clear();
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
       }
     }
+    if (exitCode != 0 || !takeInput()) break;
     const std::string out = instrument.Transmit(NowMs());
     if (!out.empty()) {
-      sent.Add(out);
-      if (::write(master, out.data(), out.size()) < 0 && errno != EAGAIN) break;
+      if (!sent.Add(out)) {
+        transcriptFailed();
+        break;
+      }
+      output += out.substr(0, kMaxQueuedOutput - std::min(kMaxQueuedOutput, output.size()));
+    }
+    while (!output.empty()) {
+      const ssize_t n = ::write(master, output.data(), output.size());
+      if (n <= 0) break;  // the peer does not read: try again later
+      output.erase(0, static_cast<size_t>(n));
     }
     if (!instrument.LineUp()) {
       std::cout << "The line was closed after " << instrument.CommandsHandled() << " commands."
@@ -163,6 +216,7 @@ int main(int argc, char* argv[]) {
       break;
     }
   }
+  if (peers >= 0) ::close(peers);
   fs::remove(link, fsError);
   ::close(slave);
   ::close(master);

@@ -22,9 +22,25 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // Every modal box answers itself: a test never waits on one.
+  void initTestCase() { qputenv("HVT7000_AUTO_ANSWER_MS", "50"); }
   void startsNotConnected();
   void connectsToTheSimulatorThroughThePanel();
+  void aSimulatorKilledWhileIdleIsShownOffLineAtOnce();
 };
+
+namespace {
+
+// Opens the port panel and presses Ok on port 1 at 115200 baud.
+void ConnectThroughThePanel(MainWindow& window) {
+  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(0);
+  window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SetComPortOkBtn")),
+                    Qt::LeftButton);
+}
+
+}  // namespace
 
 void MainWindowTest::startsNotConnected() {
   QTemporaryDir home;
@@ -83,6 +99,25 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
            QStringLiteral(
                "  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
   QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->currentIndex(), 1);
+}
+
+void MainWindowTest::aSimulatorKilledWhileIdleIsShownOffLineAtOnce() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "1"});
+  QVERIFY(sim.WaitFor(ports + "/COM1"));
+  MainWindow window(root, "");
+  window.show();
+  ConnectThroughThePanel(window);
+  QVERIFY(window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
+
+  sim.Stop();
+  QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(),
+                            QStringLiteral(" ComPort Off_Line "), 3000);
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
+  QVERIFY(!window.Form().Connected);
+  QVERIFY(window.Form().OfflineReported);
 }
 
 }  // namespace hvt::app

@@ -1,5 +1,9 @@
-// Two real starts of the station: the second raises the first, says so and ends.
+// Real starts of the station: a second start raises the first, says so and ends; a lock
+// that no live station answers for is taken over; a lock that cannot be used is reported.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -11,16 +15,68 @@ class SingleInstanceTest : public QObject {
 
  private Q_SLOTS:
   void secondStartRaisesTheFirstAndEnds();
+  void aStaleLockIsTakenOver_data();
+  void aStaleLockIsTakenOver();
+  void aLockThatIsAFolderIsReportedAsWhatItIs();
 };
 
-void SingleInstanceTest::secondStartRaisesTheFirstAndEnds() {
-  QTemporaryDir temp;
+namespace {
+
+QProcessEnvironment StationEnvironment(const QTemporaryDir& temp) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("TMPDIR"), temp.path());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
   environment.insert(QStringLiteral("HOME"), temp.path());
   environment.insert(QStringLiteral("HVT7000_AUTO_ANSWER_MS"), QStringLiteral("50"));
+  return environment;
+}
+
+}  // namespace
+
+void SingleInstanceTest::aStaleLockIsTakenOver_data() {
+  QTest::addColumn<QByteArray>("lockText");
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("garbage") << QByteArray("\x01\xffnot a lock at all");
+  QTest::newRow("another host") << QByteArray("1\nhvt7000\nsome-other-host\n");
+  QTest::newRow("a dead process") << QByteArray("999999\nhvt7000\n") +
+                                         QSysInfo::machineHostName().toUtf8() + "\n";
+}
+
+void SingleInstanceTest::aStaleLockIsTakenOver() {
+  QFETCH(QByteArray, lockText);
+  QTemporaryDir temp;
+  QFile lock(temp.filePath(QStringLiteral("HVT-7000.lock")));
+  QVERIFY(lock.open(QIODevice::WriteOnly));
+  lock.write(lockText);
+  lock.close();
+
+  QProcess station;
+  station.setProcessEnvironment(StationEnvironment(temp));
+  station.start(QStringLiteral(HVT_APP_PROGRAM), {});
+  QVERIFY(station.waitForStarted());
+  QVERIFY2(!station.waitForFinished(2500), station.readAllStandardError().constData());
+  QVERIFY(!station.readAllStandardError().contains("[box]"));
+  station.kill();
+  station.waitForFinished();
+}
+
+void SingleInstanceTest::aLockThatIsAFolderIsReportedAsWhatItIs() {
+  QTemporaryDir temp;
+  QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("HVT-7000.lock")));
+  QProcess station;
+  station.setProcessEnvironment(StationEnvironment(temp));
+  station.start(QStringLiteral(HVT_APP_PROGRAM), {});
+  QVERIFY(station.waitForFinished(10000));
+  const QByteArray output = station.readAllStandardError();
+  QVERIFY2(output.contains("[box] Cannot use the station lock "), output.constData());
+  QVERIFY(!output.contains("already been opened"));
+  QCOMPARE(station.exitCode(), 1);
+}
+
+void SingleInstanceTest::secondStartRaisesTheFirstAndEnds() {
+  QTemporaryDir temp;
+  const QProcessEnvironment environment = StationEnvironment(temp);
 
   QProcess first;
   first.setProcessEnvironment(environment);

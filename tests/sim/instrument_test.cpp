@@ -327,5 +327,74 @@ TEST(InstrumentTest, Faults) {
   }
 }
 
+// What the simulator answers to hostile or careless input: refusals reach the error
+// queue, nothing is stored by mistake, and nothing grows without bound.
+TEST(InstrumentTest, OverflowingAndUnknownArgumentsAreRefused) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    const char* query;
+    const char* reply;  // unchanged value
+    const char* error;
+  };
+  const Case cases[] = {
+      {"IrRefOverflow", "MANU:IR:REF 1e308G", "MANU:IR:REF?", "0000M\r\n", "36,"},
+      {"IrRefHuge", "MANU:IR:REF 1e300", "MANU:IR:REF?", "0000M\r\n", "36,"},
+      {"AcwVoltOverflow", "MANU:ACW:VOLT 1e308", "MANU:ACW:VOLT?", nullptr, "30,"},
+      {"MainFuncUnknown", "MAIN:FUNC BOGUS", "MAIN:FUNC?", "AUTO MODE\r\n", "-224,"},
+      {"MainFuncMissing", "MAIN:FUNC", "MAIN:FUNC?", "AUTO MODE\r\n", "-109,"},
+      {"TestRetUnknown", "TEST:RET MAYBE", "TEST:RET?", "OFF\r\n", "-224,"},
+      {"TestRetMissing", "TEST:RET", "TEST:RET?", "OFF\r\n", "-109,"},
+  };
+  for (const Case& c : cases) {
+    Bench bench(Model("HVT-7240"));
+    bench.Send("MANU:EDIT:MODE IR");
+    const std::string before = bench.Send(c.query);
+    bench.Send(c.setting);
+    if (c.reply) {
+      EXPECT_EQ(bench.Send(c.query), c.reply) << c.name;
+    } else {
+      EXPECT_EQ(bench.Send(c.query), before) << c.name;
+    }
+    EXPECT_EQ(bench.Send("SYST:ERR?").rfind(c.error, 0), 0u) << c.name;
+  }
+}
+
+TEST(InstrumentTest, BlanksAndTabsMayStandBeforeAnArgument) {
+  Bench bench(Model("HVT-7240"));
+  EXPECT_EQ(bench.Send("MAIN:FUNC \t MANU;:MAIN:FUNC?"), "MANU MODE\r\n");
+  EXPECT_EQ(bench.Send("TEST:RET\tON;:TEST:RET?"), "ON\r\n");
+  EXPECT_EQ(bench.Send("MANU:STEP  7;:MANU:STEP?"), "007\r\n");
+  EXPECT_EQ(bench.Send("SYST:ERR?"), "0,No Error\r\n");
+}
+
+TEST(InstrumentTest, AnEndlessLineIsDroppedWholeAndTheNextLineIsRead) {
+  Bench bench(Model("HVT-7240"));
+  const std::string chunk(1 << 20, 'x');
+  for (int i = 0; i < 50; ++i) bench.instrument.Receive(0, chunk);  // 50 MB, no line feed
+  bench.instrument.Receive(0, "\n");
+  EXPECT_EQ(bench.Send("*IDN?"), "HVT-7240,SIM00001,V3.05\r\n");
+  EXPECT_EQ(bench.Send("SYST:ERR?"), "-363,Input buffer overrun\r\n");
+  EXPECT_EQ(bench.Send("SYST:ERR?"), "0,No Error\r\n");
+}
+
+TEST(InstrumentTest, TheErrorQueueIsBoundedAndSaysItOverflowed) {
+  Bench bench(Model("HVT-7240"));
+  for (int i = 0; i < 20000; ++i) bench.instrument.Receive(0, "BOGUS\n");
+  EXPECT_EQ(bench.instrument.Errors().size(), kErrorQueueLength);
+  for (size_t i = 1; i < kErrorQueueLength; ++i) {
+    EXPECT_EQ(bench.Send("SYST:ERR?"), "-100,Command error\r\n");
+  }
+  EXPECT_EQ(bench.Send("SYST:ERR?"), "-350,Queue overflow\r\n");
+}
+
+TEST(InstrumentTest, ResetLineDropsTheHalfCommandAndUnsentReplies) {
+  Bench bench(Model("HVT-7240"));
+  bench.instrument.Receive(0, "*IDN?\nMANU:STE");
+  bench.instrument.ResetLine();
+  EXPECT_EQ(bench.Send("*IDN?"), "HVT-7240,SIM00001,V3.05\r\n") << "one clean reply";
+  EXPECT_EQ(bench.Send("SYST:ERR?"), "0,No Error\r\n");
+}
+
 }  // namespace
 }  // namespace hvt::sim

@@ -49,7 +49,14 @@ class SimProcess {
     int status = 0;
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
-      waitpid(pid_, &status, 0);
+      // A simulator that does not stop within two seconds is killed: a test never hangs on it.
+      for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (i == 199) {
+          kill(pid_, SIGKILL);
+          waitpid(pid_, &status, 0);
+        }
+      }
       pid_ = -1;
     }
     return status;
