@@ -12,7 +12,7 @@ hvt::RowCells AcwRow() {
 
 void BM_CheckHiSetWithArc(benchmark::State& state) {
   const hvt::RowCells row = AcwRow();
-  const hvt::CheckContext context{"HVT-7110", false, false};
+  const hvt::CheckContext context{hvt::FindModel("HVT-7110"), false, false};
   for (auto _ : state) {
     benchmark::DoNotOptimize(hvt::CheckStepCell(row, hvt::kCheckHiSet, context));
   }
@@ -22,7 +22,7 @@ BENCHMARK(BM_CheckHiSetWithArc);
 void BM_CheckTestValueRejected(benchmark::State& state) {
   hvt::RowCells row = AcwRow();
   row[4] = "5.001";
-  const hvt::CheckContext context{"HVT-7110", false, false};
+  const hvt::CheckContext context{hvt::FindModel("HVT-7110"), false, false};
   for (auto _ : state) {
     benchmark::DoNotOptimize(hvt::CheckStepCell(row, hvt::kCheckTestValue, context));
   }

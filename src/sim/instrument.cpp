@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
-#include "shell/model_table.h"
+#include "instrument/model_table.h"
 #include "sim/instrument_rules.h"
 
 namespace hvt::sim {

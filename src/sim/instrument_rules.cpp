@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/number_text.h"
-#include "shell/model_table.h"
+#include "instrument/model_table.h"
 
 namespace hvt::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/model_table.h"
+#include "instrument/model_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,11 @@
 #include "designer/cell_check.h"
 
 #include <cctype>
-#include <span>
 
 #include "common/number_text.h"
 #include "designer/check_rules.h"
 #include "designer/step_record.h"
 #include "designer/warning_texts.h"
-#include "shell/model_table.h"
 
 namespace hvt {
 namespace {
@@ -34,6 +32,10 @@ CheckResult Reject(const RowReader& row, std::string text) {
   return {CheckOutcome::Rejected, row.Writes(), std::move(text)};
 }
 
+CheckResult EndEarly(const RowReader& row) {
+  return {CheckOutcome::EndedEarly, row.Writes(), ""};
+}
+
 int ColumnOfCheck(int checkCode) {
   return checkCode >= 1 && checkCode <= 8 ? kColumnOfCheck[checkCode] : -1;
 }
@@ -46,72 +48,23 @@ int CheckOfColumn(int col, std::string_view arcMode) {
   return 0;
 }
 
-int HiSetBandDecimals(double hiSet) {
-  return hiSet <= 1.1 ? 3 : hiSet <= 11 ? 2 : 1;
+bool ArcAllowed(const ModelInfo& model, TestFunction function, double hi, double arc) {
+  const std::optional<Range> range = ArcRange(model, function, hi);
+  return range && range->Contains(arc);
 }
 
-namespace {
-
-// The ARC value ranges that belong to the Hi_Set bands (mA, bounds inclusive).
-struct ArcBand {
-  double hiLow, hiHigh;
-  std::string_view function;  // empty: ACW and DCW
-  double arcLow, arcHigh;
-};
-
-constexpr double kNoLowerBound = -1e300;
-
-constexpr ArcBand kSeriesAArcBands[] = {
-    {0.001, 1.1, "", 1, 2}, {1.11, 11, "", 1, 20}, {11.1, 42, "ACW", 1, 80}};
-constexpr ArcBand kSeriesBArcBands[] = {{0.001, 1.1, "", kNoLowerBound, 2},
-                                        {1.11, 11, "", 2, 20},
-                                        {11.1, 110, "ACW", 2, 200},
-                                        {11.1, 21, "DCW", 2, 40}};
-
-// The band of the model's series that holds the Hi_Set, or null.
-const ArcBand* ArcBandOf(std::string_view model, std::string_view function, double hi) {
-  std::span<const ArcBand> bands;
-  if (IsSeriesAModel(model)) bands = kSeriesAArcBands;
-  if (IsSeriesBModel(model)) bands = kSeriesBArcBands;
-  for (const ArcBand& band : bands) {
-    if ((band.function.empty() || band.function == function) && hi >= band.hiLow &&
-        hi <= band.hiHigh) {
-      return &band;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-bool InArcBand(std::string_view model, std::string_view function, double hi) {
-  return ArcBandOf(model, function, hi) != nullptr;
-}
-
-bool ArcAllowed(std::string_view model, std::string_view function, double hi, double arc) {
-  const ArcBand* band = ArcBandOf(model, function, hi);
-  return band && arc >= band->arcLow && arc <= band->arcHigh;
-}
-
-std::string_view ArcValueText(std::string_view function, std::string_view model) {
-  const bool seriesA = IsSeriesAModel(model);
-  if (function == "DCW") return seriesA ? kArcDcwSeriesA : kArcDcwSeriesB;
+std::string_view ArcValueText(std::optional<TestFunction> function, const ModelInfo& model) {
+  const bool seriesA = model.series == Series::A;
+  if (function == TestFunction::DCW) return seriesA ? kArcDcwSeriesA : kArcDcwSeriesB;
   return seriesA ? kArcAcwSeriesA : kArcAcwSeriesB;
 }
 
 std::string GigohmText(double value) {
-  return FormatFixed(value, value < 10 ? 3 : 2);
-}
-
-bool RampTimerOverSeriesA(std::string_view model, double hi, double sum) {
-  return IsSeriesAModel(model) && hi >= 30 && hi <= 40 && Exceeds(sum, 240);
-}
-
-bool RampTimerOverSeriesB(std::string_view model, double hi, double sum) {
-  return IsSeriesBModel(model) && hi >= 80 && hi <= 100 && Exceeds(sum, 240);
+  return FormatFixed(value, GigohmDecimals(value));
 }
 
 CheckResult CheckStepCell(const RowCells& cells, int checkCode, const CheckContext& context) {
+  if (!context.model) return {};
   RowReader row(cells, context);
   try {
     switch (checkCode) {
@@ -140,36 +93,37 @@ CheckResult CheckStepCell(const RowCells& cells, int checkCode, const CheckConte
 }
 
 std::string RepeatedWarningText(const RowCells& cells, int col, const CheckContext& context) {
+  if (!context.model) return {};
   const RowReader row(cells, context);
-  const std::string_view function = row.Function();
-  const std::string_view model = context.model;
-  const bool ir = function == "IR";
+  const std::optional<TestFunction> function = row.Function();
+  const ModelInfo& model = *context.model;
+  const bool ir = row.Is(TestFunction::IR);
+  const bool megohm = model.irKind == IrKind::Megohm;
+  const bool gigohm = model.irKind == IrKind::Gigohm;
   switch (col) {
     case kColStepName:
       return std::string(kStepNameRule);
     case kColTestValue:
       return std::string(TestValueText(function, model, context.newFirmware));
     case kColHiSet: {
-      if (ir) return std::string(IsGigohmIrModel(model) ? kHiSetIrGigohm : kHiSetIrMegohm);
-      if (function == "GB") return std::string(kHiSetGb);
+      if (ir) return std::string(gigohm ? kHiSetIrGigohm : kHiSetIrMegohm);
+      if (row.Is(TestFunction::GB)) return std::string(kHiSetGb);
       const double hi = row.NumberOrZero(kColHiSet);
       const bool arcOn = row.Text(kColArcMode) != "Off";
-      const int decimals = HiSetBandDecimals(hi);
-      const double arc = RoundValue(row.NumberOrZero(kColArcValue), decimals);
+      const double arc = RoundValue(row.NumberOrZero(kColArcValue), HiSetBandDecimals(hi));
       const double sum = row.NumberOrZero(kColRamp) + row.NumberOrZero(kColTimer);
-      const bool rampTimerOver = function == "ACW" && (RampTimerOverSeriesA(model, hi, sum) ||
-                                                       RampTimerOverSeriesB(model, hi, sum));
-      const bool arcOutside = arcOn && !ArcAllowed(model, function, hi, arc);
+      const bool rampTimerOver = RampTimerOver(model, function.value_or(TestFunction::GB), hi, sum);
+      const bool arcOutside = arcOn && !(function && ArcAllowed(model, *function, hi, arc));
       return std::string(AcwDcwHiSetText(function, model, rampTimerOver, arcOutside));
     }
     case kColLoSet:
-      if (ir && IsMegohmIrModel(model)) return std::string(kLoSetIrMegohm);
-      if (ir && IsGigohmIrModel(model)) return std::string(kLoSetIrGigohm);
+      if (ir && megohm) return std::string(kLoSetIrMegohm);
+      if (ir && gigohm) return std::string(kLoSetIrGigohm);
       return std::string(kLoSet);
     case kColRef:
-      if (ir && IsMegohmIrModel(model)) return std::string(kRef) + std::string(kRefIrMegohmRange);
-      if (ir && IsGigohmIrModel(model)) return std::string(kRef) + std::string(kRefIrGigohmRange);
-      return std::string(function == "GB" ? kRefGb : kRef);
+      if (ir && megohm) return std::string(kRef) + std::string(kRefIrMegohmRange);
+      if (ir && gigohm) return std::string(kRef) + std::string(kRefIrGigohmRange);
+      return std::string(row.Is(TestFunction::GB) ? kRefGb : kRef);
     case kColRamp:
       return std::string(kRamp);
     case kColTimer:

@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "designer/step_record.h"
+#include "instrument/model_table.h"
+
 namespace hvt {
 
-using RowCells = std::array<std::string, 20>;
+// The texts of one designer row, by column.
+using RowCells = std::array<std::string, kProDesColumns>;
 
 // Check codes by validated column.
 enum CheckCode : int {
@@ -25,7 +29,8 @@ enum CheckCode : int {
 };
 
 struct CheckContext {
-  std::string_view model;
+  // The connected model, resolved once; without one every value is accepted as typed.
+  const ModelInfo* model = nullptr;
   bool newFirmware = false;
   bool commaDecimalLocale = false;
 };
@@ -68,9 +73,5 @@ std::string NormalizeNumberText(std::string_view text, bool commaDecimalLocale);
 
 // Up to 10 characters; a letter first, then letters, digits or '_'. Empty passes.
 bool IsValidStepName(std::string_view name);
-
-// Decimals of a mA value of an ACW or DCW step by its Hi_Set: 3 up to 1.1, 2 up to 11,
-// else 1.
-int HiSetBandDecimals(double hiSet);
 
 }  // namespace hvt

@@ -1,6 +1,8 @@
-// The limit checks behind CheckStepCell, one per check code, and the rules they share.
+// The limit checks behind CheckStepCell, one per check code, and the warning texts they
+// share with the repeated warning.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@ namespace hvt {
 
 CheckResult Accept(const RowReader& row);
 CheckResult Reject(const RowReader& row, std::string text);
+CheckResult EndEarly(const RowReader& row);
 
 CheckResult CheckTestValue(RowReader& row);
 CheckResult CheckHiSet(RowReader& row);
@@ -19,22 +22,18 @@ CheckResult CheckRamp(RowReader& row);
 CheckResult CheckTimer(RowReader& row);
 CheckResult CheckArcValue(RowReader& row);
 
-// The Hi_Set lies in one of the ARC bands of the model's series.
-bool InArcBand(std::string_view model, std::string_view function, double hiSet);
-// The ARC value is inside the range of the Hi_Set's band (false outside every band).
-bool ArcAllowed(std::string_view model, std::string_view function, double hiSet, double arc);
-std::string_view ArcValueText(std::string_view function, std::string_view model);
+// The ARC value lies inside the range of the Hi_Set's band (false outside every band).
+bool ArcAllowed(const ModelInfo& model, TestFunction function, double hiSet, double arc);
 
 // A gigohm value: 3 decimals below 10, else 2.
 std::string GigohmText(double value);
 
-// ACW Ramp+Timer above 240 s in the model's high-current Hi_Set range.
-bool RampTimerOverSeriesA(std::string_view model, double hiSet, double rampPlusTimer);
-bool RampTimerOverSeriesB(std::string_view model, double hiSet, double rampPlusTimer);
-
 // Warning texts chosen by the row, shared with the repeated warning.
-std::string_view TestValueText(std::string_view function, std::string_view model, bool newFirmware);
-std::string_view AcwDcwHiSetText(std::string_view function, std::string_view model,
+std::string_view TestValueText(std::optional<TestFunction> function, const ModelInfo& model,
+                               bool newFirmware);
+std::string_view AcwDcwHiSetText(std::optional<TestFunction> function, const ModelInfo& model,
                                  bool rampTimerOver, bool arcOutside);
+std::string_view ArcValueText(std::optional<TestFunction> function, const ModelInfo& model);
+std::string_view RampTimerText(const ModelInfo& model);
 
 }  // namespace hvt

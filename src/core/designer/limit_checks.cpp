@@ -2,39 +2,39 @@
 // inside the ARC range of the Hi_Set band.
 #include "common/number_text.h"
 #include "designer/check_rules.h"
-#include "designer/step_record.h"
 #include "designer/warning_texts.h"
-#include "shell/model_table.h"
 
 namespace hvt {
 namespace {
 
 // Hi_Set of a gigohm IR row in gigohms.
 double GigohmHiSet(const RowReader& row) {
-  if (row.Text(kColHiUnit) == "M_ohm") return static_cast<double>(row.Whole(kColHiSet)) * 0.001;
+  if (row.InUnit(kColHiUnit, Unit::Megohm)) {
+    return static_cast<double>(row.Whole(kColHiSet)) * 0.001;
+  }
   return row.Number(kColHiSet);
 }
 
 // Lo_Set or Ref of a gigohm IR row: read in gigohms, moved to gigohms above 999 M_ohm and
 // rounded. Returns the value; `megohms` holds the whole megohms while the unit stays M_ohm.
-double ReadGigohmLimit(RowReader& row, int col, long long& megohms) {
-  const int unitCol = col + 1;
+double ReadGigohmLimit(RowReader& row, ProDesColumn col, long long& megohms) {
+  const auto unitCol = static_cast<ProDesColumn>(col + 1);
   double value = 0;
-  if (row.Text(unitCol) == "M_ohm") {
+  if (row.InUnit(unitCol, Unit::Megohm)) {
     megohms = row.Whole(col);
     value = static_cast<double>(megohms) * 0.001;
-    if (megohms > 999) {
-      row.Write(unitCol, "G_ohm");
+    if (megohms > kIrLargestMegohmText) {
+      row.Write(unitCol, std::string(UnitText(Unit::Gigohm)));
       row.Write(col, GigohmText(value));
     }
   } else {
     value = row.Number(col);
   }
-  return RoundValue(value, value < 10 ? 3 : 2);
+  return RoundValue(value, GigohmDecimals(value));
 }
 
-void WriteGigohmLimit(RowReader& row, int col, double value, long long megohms) {
-  if (row.Text(col + 1) == "M_ohm") {
+void WriteGigohmLimit(RowReader& row, ProDesColumn col, double value, long long megohms) {
+  if (row.InUnit(static_cast<ProDesColumn>(col + 1), Unit::Megohm)) {
     row.Write(col, std::to_string(megohms));
   } else {
     row.Write(col, GigohmText(value));
@@ -42,30 +42,41 @@ void WriteGigohmLimit(RowReader& row, int col, double value, long long megohms) 
 }
 
 int LimitDecimals(const RowReader& row, double hiSet) {
-  return row.Function() == "GB" ? 1 : HiSetBandDecimals(hiSet);
+  return row.Is(TestFunction::GB) ? kGbLimitDecimals : HiSetBandDecimals(hiSet);
+}
+
+std::string RefIrText(const ModelInfo& model) {
+  return std::string(kRef) +
+         std::string(model.irKind == IrKind::Megohm ? kRefIrMegohmRange : kRefIrGigohmRange);
 }
 
 }  // namespace
 
 CheckResult CheckLoSet(RowReader& row) {
-  const std::string_view model = row.Context().model;
-  if (row.Function() == "IR") {
-    if (IsMegohmIrModel(model)) {
-      const long long hi = row.Whole(kColHiSet);
-      const long long lo = row.Whole(kColLoSet);
-      if (lo >= hi || lo < 1 || lo > 9999) return Reject(row, std::string(kLoSetIrMegohm));
-      row.Write(kColLoSet, std::to_string(lo));
-      return Accept(row);
+  if (row.Is(TestFunction::IR)) {
+    switch (row.Model().irKind) {
+      case IrKind::Megohm: {
+        const long long hi = row.Whole(kColHiSet);
+        const long long lo = row.Whole(kColLoSet);
+        if (lo >= hi || lo < kIrMegohmLoSetMin || lo > kIrMegohmMax) {
+          return Reject(row, std::string(kLoSetIrMegohm));
+        }
+        row.Write(kColLoSet, std::to_string(lo));
+        return Accept(row);
+      }
+      case IrKind::Gigohm: {
+        const double hi = GigohmHiSet(row);
+        long long megohms = 0;
+        const double lo = ReadGigohmLimit(row, kColLoSet, megohms);
+        if (hi <= lo || lo < kIrGigohmLoSetMin || lo > kIrGigohmMax) {
+          return Reject(row, std::string(kLoSetIrGigohm));
+        }
+        WriteGigohmLimit(row, kColLoSet, lo, megohms);
+        return Accept(row);
+      }
+      case IrKind::None:
+        return Accept(row);
     }
-    if (IsGigohmIrModel(model)) {
-      const double hi = GigohmHiSet(row);
-      long long megohms = 0;
-      const double lo = ReadGigohmLimit(row, kColLoSet, megohms);
-      if (hi <= lo || lo < 0.001 || lo > 50) return Reject(row, std::string(kLoSetIrGigohm));
-      WriteGigohmLimit(row, kColLoSet, lo, megohms);
-      return Accept(row);
-    }
-    return Accept(row);
   }
   const double hi = row.Number(kColHiSet);
   const int decimals = LimitDecimals(row, hi);
@@ -76,91 +87,85 @@ CheckResult CheckLoSet(RowReader& row) {
 }
 
 CheckResult CheckRef(RowReader& row) {
-  const std::string_view model = row.Context().model;
-  if (row.Function() == "IR") {
-    if (IsMegohmIrModel(model)) {
-      const long long hi = row.Whole(kColHiSet);
-      const long long ref = row.Whole(kColRef);
-      if (ref >= hi || ref > 9999) {
-        return Reject(row, std::string(kRef) + std::string(kRefIrMegohmRange));
+  const ModelInfo& model = row.Model();
+  if (row.Is(TestFunction::IR)) {
+    switch (model.irKind) {
+      case IrKind::Megohm: {
+        const long long hi = row.Whole(kColHiSet);
+        const long long ref = row.Whole(kColRef);
+        if (ref >= hi || ref > kIrMegohmMax) return Reject(row, RefIrText(model));
+        row.Write(kColRef, std::to_string(ref));
+        return Accept(row);
       }
-      row.Write(kColRef, std::to_string(ref));
-      return Accept(row);
-    }
-    if (IsGigohmIrModel(model)) {
-      const double hi = GigohmHiSet(row);
-      long long megohms = 0;
-      const double ref = ReadGigohmLimit(row, kColRef, megohms);
-      if (hi <= ref || ref > 50) {
-        return Reject(row, std::string(kRef) + std::string(kRefIrGigohmRange));
+      case IrKind::Gigohm: {
+        const double hi = GigohmHiSet(row);
+        long long megohms = 0;
+        const double ref = ReadGigohmLimit(row, kColRef, megohms);
+        if (hi <= ref || ref > kIrGigohmMax) return Reject(row, RefIrText(model));
+        WriteGigohmLimit(row, kColRef, ref, megohms);
+        return Accept(row);
       }
-      WriteGigohmLimit(row, kColRef, ref, megohms);
-      return Accept(row);
+      case IrKind::None:
+        return Accept(row);
     }
-    return Accept(row);
   }
-  const bool gb = row.Function() == "GB";
+  const bool gb = row.Is(TestFunction::GB);
   const double hi = row.Number(kColHiSet);
   const int decimals = LimitDecimals(row, hi);
   const double ref = RoundValue(row.Number(kColRef), decimals);
-  const bool bondVoltageOver = gb && Exceeds((hi + ref) * row.Number(kColTestValue) * 0.001, 5.4);
+  const bool bondVoltageOver =
+      gb && Exceeds(BondVoltage(hi, ref, row.Number(kColTestValue)), kBondVoltageLimitVolts);
   if (hi <= ref || bondVoltageOver) return Reject(row, std::string(gb ? kRefGb : kRef));
   row.Write(kColRef, FormatFixed(ref, decimals));
   return Accept(row);
 }
 
 CheckResult CheckRamp(RowReader& row) {
-  const std::string_view model = row.Context().model;
-  const double ramp = RoundValue(row.Number(kColRamp), 1);
-  bool overA = false;
-  bool overB = false;
-  if (row.Function() == "ACW") {
-    const double hi = row.Number(kColHiSet);
+  const double ramp = RoundValue(row.Number(kColRamp), kTimingDecimals);
+  bool rampTimerOver = false;
+  if (row.Is(TestFunction::ACW)) {
     const double sum = ramp + row.Number(kColTimer);
-    overA = RampTimerOverSeriesA(model, hi, sum);
-    overB = RampTimerOverSeriesB(model, hi, sum);
+    rampTimerOver = RampTimerOver(row.Model(), TestFunction::ACW, row.Number(kColHiSet), sum);
   }
-  if (ramp < 0.1 || ramp >= 1000 || overA || overB) {
-    return Reject(row, std::string(overA ? kRampTimerSeriesA : overB ? kRampTimerSeriesB : kRamp));
-  }
-  row.Write(kColRamp, FormatFixed(ramp, 1));
+  if (rampTimerOver) return Reject(row, std::string(RampTimerText(row.Model())));
+  if (!kRampSeconds.Contains(ramp)) return Reject(row, std::string(kRamp));
+  row.Write(kColRamp, FormatFixed(ramp, kTimingDecimals));
   return Accept(row);
 }
 
 CheckResult CheckTimer(RowReader& row) {
-  const std::string_view function = row.Function();
-  const std::string_view model = row.Context().model;
-  const double timer = RoundValue(row.Number(kColTimer), 1);
+  const std::optional<TestFunction> function = row.Function();
+  const double timer = RoundValue(row.Number(kColTimer), kTimingDecimals);
   std::string_view text;
-  if (function == "IR") {
-    const bool newFirmware = row.Context().newFirmware;
-    if (timer < (newFirmware ? 0.5 : 1) || timer >= 1000) text = newFirmware ? kTimer : kTimerIr;
-  } else if (function == "ACW") {
-    const double hi = row.Number(kColHiSet);
-    const double sum = row.Number(kColRamp) + timer;
-    const bool overA = RampTimerOverSeriesA(model, hi, sum);
-    const bool overB = RampTimerOverSeriesB(model, hi, sum);
-    if (timer < 0.5 || timer >= 1000 || overA || overB) {
-      text = overA ? kRampTimerSeriesA : overB ? kRampTimerSeriesB : kTimer;
+  if (function) {
+    const bool newFirmware = row.NewFirmware();
+    bool rampTimerOver = false;
+    if (row.Is(TestFunction::ACW)) {
+      const double sum = row.Number(kColRamp) + timer;
+      rampTimerOver = RampTimerOver(row.Model(), TestFunction::ACW, row.Number(kColHiSet), sum);
     }
-  } else if (function == "DCW" || function == "GB") {
-    if (timer < 0.5 || timer >= 1000) text = kTimer;
+    if (rampTimerOver) {
+      text = RampTimerText(row.Model());
+    } else if (!TimerRange(*function, newFirmware).Contains(timer)) {
+      text = row.Is(TestFunction::IR) && !newFirmware ? kTimerIr : kTimer;
+    }
   }
   if (!text.empty()) return Reject(row, std::string(text));
-  row.Write(kColTimer, FormatFixed(timer, 1));
+  row.Write(kColTimer, FormatFixed(timer, kTimingDecimals));
   return Accept(row);
 }
 
 CheckResult CheckArcValue(RowReader& row) {
-  const std::string_view model = row.Context().model;
-  const std::string_view function = row.Function();
+  const ModelInfo& model = row.Model();
+  const std::optional<TestFunction> function = row.Function();
   const double hi = row.Number(kColHiSet);
   const int decimals = HiSetBandDecimals(hi);
   const double arc = RoundValue(row.Number(kColArcValue), decimals);
   // A Hi_Set outside every band puts no limit on the ARC value here.
-  if (InArcBand(model, function, hi) && !ArcAllowed(model, function, hi, arc)) {
+  const std::optional<Range> range =
+      function ? ArcRange(model, *function, hi) : std::optional<Range>();
+  if (range && !range->Contains(arc))
     return Reject(row, std::string(ArcValueText(function, model)));
-  }
   row.Write(kColArcValue, FormatFixed(arc, decimals));
   return Accept(row);
 }

@@ -4,18 +4,21 @@
 
 namespace hvt {
 
-double RowReader::Number(int col) const {
+RowReader::RowReader(const RowCells& row, const CheckContext& context)
+    : row_(row), context_(context), function_(ParseFunction(row[kColFunction])) {}
+
+double RowReader::Number(ProDesColumn col) const {
   const std::string text = NormalizeNumberText(row_[col], context_.commaDecimalLocale);
   if (auto value = ParseNumber(text)) return *value;
   throw NotANumber("'" + row_[col] + "' is not a valid number");
 }
 
-long long RowReader::Whole(int col) const {
+long long RowReader::Whole(ProDesColumn col) const {
   if (auto value = ParseWholeNumber(row_[col])) return *value;
   throw NotANumber("'" + row_[col] + "' is not a valid whole number");
 }
 
-double RowReader::NumberOrZero(int col) const {
+double RowReader::NumberOrZero(ProDesColumn col) const {
   try {
     return Number(col);
   } catch (const NotANumber&) {
@@ -23,7 +26,7 @@ double RowReader::NumberOrZero(int col) const {
   }
 }
 
-void RowReader::Write(int col, std::string text) {
+void RowReader::Write(ProDesColumn col, std::string text) {
   row_[col] = text;
   for (auto& write : writes_) {
     if (write.col == col) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "designer/cell_check.h"
+#include "instrument/limits.h"
 
 namespace hvt {
 
@@ -16,32 +17,34 @@ struct NotANumber : std::runtime_error {
 
 class RowReader {
  public:
-  RowReader(const RowCells& row, const CheckContext& context) : row_(row), context_(context) {}
+  // `context.model` is not null.
+  RowReader(const RowCells& row, const CheckContext& context);
 
-  const std::string& Text(int col) const { return row_[col]; }
-  std::string_view Function() const { return row_[2]; }
-  const CheckContext& Context() const { return context_; }
+  const std::string& Text(ProDesColumn col) const { return row_[col]; }
+  // The row's function; empty for another text, which no function's rule applies to.
+  std::optional<TestFunction> Function() const { return function_; }
+  bool Is(TestFunction function) const { return function_ == function; }
+  const ModelInfo& Model() const { return *context_.model; }
+  bool NewFirmware() const { return context_.newFirmware; }
+  bool Withstand() const { return function_ && IsWithstand(*function_); }
+  bool ArcOn() const { return Withstand() && Text(kColArcMode) != "Off"; }
+  bool InUnit(ProDesColumn unitCol, Unit unit) const { return Text(unitCol) == UnitText(unit); }
 
   // The cell through NormalizeNumberText and the '.' conversion; throws NotANumber.
-  double Number(int col) const;
+  double Number(ProDesColumn col) const;
   // The cell as a whole number, empty or blank reading 0; throws NotANumber.
-  long long Whole(int col) const;
+  long long Whole(ProDesColumn col) const;
   // Number() that reads 0 instead of failing (for choosing a warning text).
-  double NumberOrZero(int col) const;
+  double NumberOrZero(ProDesColumn col) const;
 
-  void Write(int col, std::string text);
+  void Write(ProDesColumn col, std::string text);
   const std::vector<CellWrite>& Writes() const { return writes_; }
 
  private:
   RowCells row_;
   const CheckContext& context_;
+  std::optional<TestFunction> function_;
   std::vector<CellWrite> writes_;
 };
-
-// Limits on products of decimal values compare with a small tolerance, so that exactly
-// 50 W, 100 W or 5.4 V is accepted however the product rounds in binary.
-inline bool Exceeds(double value, double limit) {
-  return value > limit + 1e-9;
-}
 
 }  // namespace hvt

@@ -1,90 +1,98 @@
 #include "designer/step_record.h"
 
 #include "common/number_text.h"
+#include "instrument/model_table.h"
+#include "instrument/test_function.h"
 #include "shell/hvt_form.h"
-#include "shell/model_table.h"
 
 namespace hvt {
 
-const std::array<std::string_view, 20> kProDesHeaders = {
+const std::array<std::string_view, kProDesColumns> kProDesHeaders = {
     "Step",     "Step_Name", "Function",  "Freq.(Hz)", "",         "",        "Hi_Set",
     "Unit",     "Lo_Set",    "Unit",      "Ref",       "Unit",     "Ramp(S)", "Timer(S)",
     "ARC_Mode", "Value(mA)", "Pass_Hold", "Fail_Mode", "Max_Hold", "Ground"};
 
-const std::array<std::string_view, 20> kProDesFileNames = {
+const std::array<std::string_view, kProDesColumns> kProDesFileNames = {
     "Step",     "Step_Name",     "Function",  "Freq.(Hz)", "Test_Value", "Unit",    "Hi_Set",
     "Unit",     "Lo_Set",        "Unit",      "Ref",       "Unit",       "Ramp(S)", "Timer(S)",
     "ARC_Mode", "ARC_Value(mA)", "Pass_Hold", "Fail_Mode", "Max_Hold",   "Ground"};
 
 void WriteDefaultStep(HvtForm& form, int row) {
   Grid& grid = form.ProDesGrid;
-  const std::array<std::string, 20> step = {grid.Cell(kColStep, row),
-                                            "",
-                                            "ACW",
-                                            "50",
-                                            FormatFixed(0.1, 3),
-                                            "KV",
-                                            FormatFixed(1, 3),
-                                            "mA",
-                                            FormatFixed(0, 3),
-                                            "mA",
-                                            FormatFixed(0, 3),
-                                            "mA",
-                                            FormatFixed(0.1, 1),
-                                            FormatFixed(1, 1),
-                                            "Off",
-                                            "",
-                                            "Off",
-                                            "Continue",
-                                            "Off",
-                                            "Off"};
+  const std::array<std::string, kProDesColumns> step = {grid.Cell(kColStep, row),
+                                                        "",
+                                                        "ACW",
+                                                        "50",
+                                                        FormatFixed(0.1, 3),
+                                                        "KV",
+                                                        FormatFixed(1, 3),
+                                                        "mA",
+                                                        FormatFixed(0, 3),
+                                                        "mA",
+                                                        FormatFixed(0, 3),
+                                                        "mA",
+                                                        FormatFixed(0.1, 1),
+                                                        FormatFixed(1, 1),
+                                                        "Off",
+                                                        "",
+                                                        "Off",
+                                                        "Continue",
+                                                        "Off",
+                                                        "Off"};
   for (int col = kColStepName; col < kProDesColumns; ++col) grid.SetCell(col, row, step[col]);
 }
 
-void ApplyFunctionDefaults(HvtForm& form, int row, std::string_view function) {
+void ApplyFunctionDefaults(HvtForm& form, int row, std::string_view functionText) {
   Grid& grid = form.ProDesGrid;
-  const bool acwOrDcw = function == "ACW" || function == "DCW";
-  const bool withFrequency = function == "ACW" || function == "GB";
+  const std::optional<TestFunction> function = ParseFunction(functionText);
+  const bool withstand = function && IsWithstand(*function);
+  const bool gb = function == TestFunction::GB;
+  const bool withFrequency = function == TestFunction::ACW || gb;
+  const ModelInfo* model = FindModel(form.ModelName);
+  const IrKind irKind = model ? model->irKind : IrKind::None;
+  auto unit = [](Unit u) { return std::string(UnitText(u)); };
 
   grid.SetCell(kColStepName, row, "");
   grid.ClearRect(kColFreq, row, kColGround, row);
   grid.SetCell(kColFreq, row, withFrequency ? "50" : "");
 
-  if (function == "GB") {
+  if (gb) {
     grid.SetCell(kColTestValue, row, FormatFixed(3, 2));
-    grid.SetCell(kColTestUnit, row, "A");
+    grid.SetCell(kColTestUnit, row, unit(Unit::Ampere));
   } else {
     grid.SetCell(kColTestValue, row, FormatFixed(0.1, 3));
-    grid.SetCell(kColTestUnit, row, "KV");
+    grid.SetCell(kColTestUnit, row, unit(Unit::Kilovolt));
   }
 
-  auto limits = [&](std::string hi, std::string hiUnit, std::string lo, std::string loUnit,
-                    std::string ref, std::string refUnit) {
+  auto limits = [&](std::string hi, Unit hiUnit, std::string lo, Unit loUnit, std::string ref,
+                    Unit refUnit) {
     grid.SetCell(kColHiSet, row, std::move(hi));
-    grid.SetCell(kColHiUnit, row, std::move(hiUnit));
+    grid.SetCell(kColHiUnit, row, unit(hiUnit));
     grid.SetCell(kColLoSet, row, std::move(lo));
-    grid.SetCell(kColLoUnit, row, std::move(loUnit));
+    grid.SetCell(kColLoUnit, row, unit(loUnit));
     grid.SetCell(kColRef, row, std::move(ref));
-    grid.SetCell(kColRefUnit, row, std::move(refUnit));
+    grid.SetCell(kColRefUnit, row, unit(refUnit));
   };
-  if (acwOrDcw) {
-    limits(FormatFixed(1, 3), "mA", FormatFixed(0, 3), "mA", FormatFixed(0, 3), "mA");
-  } else if (function == "IR" && IsMegohmIrModel(form.ModelName)) {
-    limits("9999", "M_ohm", "1", "M_ohm", "0", "M_ohm");
-  } else if (function == "IR" && IsGigohmIrModel(form.ModelName)) {
-    limits(FormatFixed(50, 2), "G_ohm", "1", "M_ohm", "0", "M_ohm");
-  } else if (function == "GB") {
-    limits(FormatFixed(100, 1), "m_ohm", FormatFixed(0, 1), "m_ohm", FormatFixed(0, 1), "m_ohm");
+  if (withstand) {
+    limits(FormatFixed(1, 3), Unit::Milliampere, FormatFixed(0, 3), Unit::Milliampere,
+           FormatFixed(0, 3), Unit::Milliampere);
+  } else if (function == TestFunction::IR && irKind == IrKind::Megohm) {
+    limits("9999", Unit::Megohm, "1", Unit::Megohm, "0", Unit::Megohm);
+  } else if (function == TestFunction::IR && irKind == IrKind::Gigohm) {
+    limits(FormatFixed(50, 2), Unit::Gigohm, "1", Unit::Megohm, "0", Unit::Megohm);
+  } else if (gb) {
+    limits(FormatFixed(100, 1), Unit::Milliohm, FormatFixed(0, 1), Unit::Milliohm,
+           FormatFixed(0, 1), Unit::Milliohm);
   }
 
-  grid.SetCell(kColRamp, row, function == "GB" ? "" : FormatFixed(0.1, 1));
+  grid.SetCell(kColRamp, row, gb ? "" : FormatFixed(0.1, 1));
   grid.SetCell(kColTimer, row, FormatFixed(1, 1));
-  grid.SetCell(kColArcMode, row, acwOrDcw ? "Off" : "");
+  grid.SetCell(kColArcMode, row, withstand ? "Off" : "");
   grid.SetCell(kColArcValue, row, "");
   grid.SetCell(kColPassHold, row, "Off");
   grid.SetCell(kColFailMode, row, "Continue");
   grid.SetCell(kColMaxHold, row, "Off");
-  grid.SetCell(kColGround, row, acwOrDcw ? "Off" : "");
+  grid.SetCell(kColGround, row, withstand ? "Off" : "");
 }
 
 void RenumberSteps(Grid& grid) {

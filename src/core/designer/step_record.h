@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace hvt {
+#include "shell/hvt_form.h"
 
-struct HvtForm;
-class Grid;
+namespace hvt {
 
 // Designer grid columns.
 enum ProDesColumn : int {
@@ -34,15 +33,16 @@ enum ProDesColumn : int {
   kColMaxHold = 18,
   kColGround = 19,
 };
+static_assert(kColGround + 1 == kProDesColumns);
 
 inline constexpr int kMaxSteps = 100;
 
 // Header texts of row 0; columns 4 and 5 are empty under the two-line caption.
-extern const std::array<std::string_view, 20> kProDesHeaders;
+extern const std::array<std::string_view, kProDesColumns> kProDesHeaders;
 inline constexpr std::string_view kTestValueCaptionLine1 = " Test_Volt/Current";
 inline constexpr std::string_view kTestValueCaptionLine2 = "   Value       Unit";
 // Column names in the procedure file.
-extern const std::array<std::string_view, 20> kProDesFileNames;
+extern const std::array<std::string_view, kProDesColumns> kProDesFileNames;
 
 // Writes the default step into columns 1..19 of `row`; column 0 is left to the numbering.
 void WriteDefaultStep(HvtForm& form, int row);

@@ -1,6 +1,7 @@
 #include "designer/validation.h"
 
 #include "designer/step_record.h"
+#include "instrument/model_table.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
@@ -74,7 +75,7 @@ RowCells ReadRowCells(const Grid& grid, int row) {
 }
 
 CheckContext CheckContextOf(const HvtForm& form) {
-  return {form.ModelName, form.NewFirmware, form.CommaDecimalLocale};
+  return {FindModel(form.ModelName), form.NewFirmware, form.CommaDecimalLocale};
 }
 
 void ProDesGridSetEditText(HvtForm& form, int col, int row, const std::string& text) {

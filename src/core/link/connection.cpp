@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "instrument/model_table.h"
 #include "link/link_state.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
-#include "shell/model_table.h"
 
 namespace hvt {
 

@@ -1,4 +1,4 @@
-#include "shell/model_table.h"
+#include "instrument/model_table.h"
 
 #include <algorithm>
 
@@ -7,47 +7,57 @@ namespace {
 
 const std::vector<ModelInfo>& Table() {
   static const std::vector<ModelInfo> table = {
-      {"HVT-7110", Series::A, {"ACW"}, LabelGroup::OneFunction, DcwPowerClass::None, IrKind::None},
+      {"HVT-7110",
+       Series::A,
+       {TestFunction::ACW},
+       LabelGroup::OneFunction,
+       DcwPowerClass::None,
+       IrKind::None},
       {"HVT-7120",
        Series::A,
-       {"ACW", "DCW"},
+       {TestFunction::ACW, TestFunction::DCW},
        LabelGroup::TwoFunctions,
        DcwPowerClass::Watts50,
        IrKind::None},
       {"HVT-7130",
        Series::A,
-       {"ACW", "DCW", "IR"},
+       {TestFunction::ACW, TestFunction::DCW, TestFunction::IR},
        LabelGroup::ThreeFunctions,
        DcwPowerClass::Watts50,
        IrKind::Megohm},
       {"HVT-7140",
        Series::A,
-       {"ACW", "DCW", "IR", "GB"},
+       {TestFunction::ACW, TestFunction::DCW, TestFunction::IR, TestFunction::GB},
        LabelGroup::FourFunctions,
        DcwPowerClass::Watts50,
        IrKind::Megohm},
       {"HVT-7230",
        Series::B,
-       {"ACW", "DCW", "IR"},
+       {TestFunction::ACW, TestFunction::DCW, TestFunction::IR},
        LabelGroup::ThreeFunctions,
        DcwPowerClass::Watts100,
        IrKind::Gigohm},
       {"HVT-7240",
        Series::B,
-       {"ACW", "DCW", "IR", "GB"},
+       {TestFunction::ACW, TestFunction::DCW, TestFunction::IR, TestFunction::GB},
        LabelGroup::FourFunctions,
        DcwPowerClass::Watts100,
        IrKind::Gigohm},
-      {"HVT-7310R", Series::B, {"ACW"}, LabelGroup::OneFunction, DcwPowerClass::None, IrKind::None},
+      {"HVT-7310R",
+       Series::B,
+       {TestFunction::ACW},
+       LabelGroup::OneFunction,
+       DcwPowerClass::None,
+       IrKind::None},
       {"HVT-7320R",
        Series::B,
-       {"ACW", "DCW"},
+       {TestFunction::ACW, TestFunction::DCW},
        LabelGroup::TwoFunctions,
        DcwPowerClass::Watts100,
        IrKind::None},
       {"HVT-7330R",
        Series::B,
-       {"ACW", "DCW", "IR"},
+       {TestFunction::ACW, TestFunction::DCW, TestFunction::IR},
        LabelGroup::ThreeFunctions,
        DcwPowerClass::Watts100,
        IrKind::Gigohm},
@@ -106,8 +116,15 @@ bool IsIrModel(std::string_view name) {
 }
 
 std::vector<std::string_view> FunctionsOf(std::string_view name) {
-  const ModelInfo* model = FindModel(name);
-  return model ? model->functions : std::vector<std::string_view>{};
+  std::vector<std::string_view> texts;
+  if (const ModelInfo* model = FindModel(name)) {
+    for (TestFunction function : model->functions) texts.push_back(FunctionText(function));
+  }
+  return texts;
+}
+
+bool ModelInfo::Offers(TestFunction function) const {
+  return std::find(functions.begin(), functions.end(), function) != functions.end();
 }
 
 }  // namespace hvt

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument/test_function.h"
+
 namespace hvt {
 
 enum class Series { A, B };
@@ -17,10 +19,12 @@ enum class IrKind { None, Megohm, Gigohm };
 struct ModelInfo {
   std::string_view name;
   Series series;
-  std::vector<std::string_view> functions;  // in the order of the Function drop-down list
+  std::vector<TestFunction> functions;  // in the order of the Function drop-down list
   LabelGroup labelGroup;
   DcwPowerClass dcwPower;
   IrKind irKind;
+
+  bool Offers(TestFunction function) const;
 };
 
 // The models in the order in which the program lists them.
