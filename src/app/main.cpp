@@ -7,9 +7,9 @@
 #include "main_window.h"
 #include "platform/platform.h"
 #include "qt_ui.h"
-#include "shell/session.h"
 #include "shell/window_texts.h"
 #include "single_instance.h"
+#include "station/session.h"
 
 int main(int argc, char* argv[]) {
   using namespace hvt;

@@ -17,10 +17,11 @@
 #include <QTableView>
 
 #include "grid_model.h"
-#include "link/link_state.h"
+#include "link/link_status.h"
+#include "link/port_panel.h"
 #include "port_watcher.h"
 #include "run/receive.h"
-#include "shell/session.h"
+#include "station/session.h"
 
 namespace hvt::app {
 namespace {

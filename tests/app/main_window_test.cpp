@@ -116,8 +116,8 @@ void MainWindowTest::aSimulatorKilledWhileIdleIsShownOffLineAtOnce() {
   QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(),
                             QStringLiteral(" ComPort Off_Line "), 3000);
   QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
-  QVERIFY(!window.Form().Connected);
-  QVERIFY(window.Form().OfflineReported);
+  QVERIFY(!window.Form().Connected());
+  QCOMPARE(window.Form().Link, LinkState::Lost);
 }
 
 }  // namespace hvt::app

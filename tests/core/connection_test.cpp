@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "form_fixture.h"
-#include "link/link_state.h"
+#include "link/link_status.h"
+#include "link/port_panel.h"
 #include "link/transport.h"
 #include "sim/instrument.h"
 
@@ -45,7 +46,7 @@ TEST_F(ConnectionTest, OkConnectsAndPreparesTheInstrument) {
   form.BaudRate.index = 2;
   PressOk(2);
   EXPECT_FALSE(form.ComPortPanel.visible);
-  EXPECT_TRUE(form.Connected);
+  EXPECT_TRUE(form.Connected());
   EXPECT_TRUE(form.TestStatusPanel.enabled);
   EXPECT_TRUE(form.ProDesPanel.enabled);
   EXPECT_TRUE(form.CommonUtility1.enabled);
@@ -67,7 +68,7 @@ TEST_F(ConnectionTest, OkConnectsAndPreparesTheInstrument) {
 TEST_F(ConnectionTest, ModelNameIsTrimmedAndUpperCased) {
   Identity(" hvt-7130 ,S1,V3.05");
   PressOk();
-  EXPECT_TRUE(form.Connected);
+  EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.ModelName, "HVT-7130");
 }
 
@@ -77,7 +78,7 @@ TEST_F(ConnectionTest, UnsupportedRepliesGetTheListMessage) {
     Identity(identity);
     PressOk();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{kListMessage}) << identity;
-    EXPECT_FALSE(form.Connected);
+    EXPECT_FALSE(form.Connected());
     EXPECT_TRUE(form.ModelName.empty());
     EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   }
@@ -98,9 +99,9 @@ TEST_F(ConnectionTest, FirmwareDecidesTheWiderLimits) {
     EXPECT_DOUBLE_EQ(SplitIdentityReply(c.identity).firmwareNumber, c.number) << c.identity;
     Identity(c.identity);
     form.HVTCom.Close();
-    form.Connected = false;
+    form.Link = LinkState::Closed;
     PressOk();
-    EXPECT_TRUE(form.Connected) << c.identity;
+    EXPECT_TRUE(form.Connected()) << c.identity;
     EXPECT_EQ(form.NewFirmware, c.newFirmware) << c.identity;
   }
 }
@@ -121,7 +122,7 @@ TEST_F(ConnectionTest, NoAnswerAfterFiveTriesIsOffLine) {
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"'''' ComPort Off_Line !"});
   EXPECT_EQ(device.lines.size(), 10u);
   EXPECT_EQ(clock.NowMs(), 1500);
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.ProDesPanel.enabled);
 }
 
@@ -146,7 +147,7 @@ TEST_F(ConnectionTest, BannerFollowsTheModelsLabelGroup) {
 
   Identity("HVT-7230,S3,V2.05");
   form.HVTCom.Close();
-  form.Connected = false;
+  form.Link = LinkState::Closed;
   PressOk();
   EXPECT_EQ(form.ModeInfLab2.caption, "Insulation Resistance");
 }
@@ -157,7 +158,7 @@ TEST_F(ConnectionTest, FailedModeSettingsStillConnect) {
     return std::vector<ReplyPiece>{};
   });
   PressOk();
-  EXPECT_TRUE(form.Connected);
+  EXPECT_TRUE(form.Connected());
   EXPECT_TRUE(form.CommandFailed);
   EXPECT_TRUE(ui.boxes.empty());
 }
@@ -165,14 +166,14 @@ TEST_F(ConnectionTest, FailedModeSettingsStillConnect) {
 TEST_F(ConnectionTest, ALineLostWhileIdleIsReportedOnceAtOnce) {
   Identity("HVT-7240,SN1,V3.05");
   PressOk();
-  ASSERT_TRUE(form.Connected);
+  ASSERT_TRUE(form.Connected());
   HVTComLineLost(form);
   EXPECT_TRUE(ui.boxes.empty()) << "the line is still there";
   device.lineUp = false;
   HVTComLineLost(form);
   HVTComLineLost(form);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.ProDesPanel.enabled);
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
 }
@@ -221,7 +222,7 @@ TEST_F(ConnectionTest, PortThatCannotOpenShowsThePlatformText) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Cannot open COM1 (/dev/ttyS0): Permission denied");
   EXPECT_FALSE(form.ComPortPanel.visible);
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.ProDesPanel.enabled);
 }
 
@@ -230,14 +231,14 @@ TEST_F(ConnectionTest, AfterALinkLossTheNextOkIdentifiesAgain) {
   PressOk();
   device.lineUp = false;
   SendCommand(form, "*CLS");
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   EXPECT_EQ(form.ModelName, "HVT-7110") << "kept until the next identification";
 
   device.lineUp = true;
   Identity("HVT-7140,S2,V3.05");
   PressOk();
-  EXPECT_TRUE(form.Connected);
+  EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.ModelName, "HVT-7140");
   EXPECT_TRUE(form.NewFirmware);
 }
@@ -284,7 +285,7 @@ TEST_P(SimulatedIdentificationTest, Connect) {
   HvtForm form(ui, clock, port);
   InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
   SetComPortOkBtnClick(form);
-  EXPECT_EQ(form.Connected, c.connected);
+  EXPECT_EQ(form.Connected(), c.connected);
   EXPECT_EQ(ui.Texts(), c.messages);
   EXPECT_EQ(form.CommandFailed, c.commandFailed);
   EXPECT_EQ(form.ProDesPanel.enabled, c.connected);

@@ -51,7 +51,7 @@ TEST_F(TransportTest, ClosedPortWithNoModelReportsFourApostrophes) {
   SendCommand(form, "*IDN?");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"'''' ComPort Off_Line !"});
   EXPECT_EQ(ui.boxes[0].icon, BoxIcon::Warning);
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   EXPECT_TRUE(port.Written().empty());
 }
@@ -147,7 +147,7 @@ TEST_F(TransportTest, ALostLineIsReportedOnceNotOncePerRepeat) {
   SendAndVerify(form, "MAIN:FUNC MANU", "MAIN:FUNC?", "MANU MODE");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
   EXPECT_TRUE(form.CommandFailed);
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 
 #include "form_fixture.h"
 #include "link/connection.h"
-#include "link/link_state.h"
+#include "link/link_status.h"
+#include "link/port_panel.h"
 #include "link/transport.h"
 #include "posix_serial_port.h"
 #include "sim_process.h"
@@ -44,7 +45,7 @@ TEST(SimProgramTest, TheStationIdentifiesTheSimulatorThroughTheRealPort) {
   SetComPortOkBtnClick(form);
 
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.at(0).text;
-  EXPECT_TRUE(form.Connected);
+  EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.ModelName, "HVT-7240");
   EXPECT_EQ(form.SerialNumber, "A1");
   EXPECT_FALSE(form.CommandFailed);
@@ -73,11 +74,11 @@ TEST(SimProgramTest, APulledCableIsReportedOnceAndLeavesTheWindowNotConnected) {
   InitSession(form, {(folder.Path() / "data").string(), ""});
   form.SetComPort.index = 5;
   SetComPortOkBtnClick(form);
-  ASSERT_TRUE(form.Connected);  // *CLS, *IDN?, two verified settings: six commands
+  ASSERT_TRUE(form.Connected());  // *CLS, *IDN?, two verified settings: six commands
 
   SendAndVerify(form, "MANU:STEP 001", "MANU:STEP?", "001");
   EXPECT_TRUE(form.CommandFailed);
-  EXPECT_FALSE(form.Connected);
+  EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
   EXPECT_FALSE(form.TestStatusPanel.enabled);

@@ -10,8 +10,8 @@
 #include "fake_ui.h"
 #include "scripted_device.h"
 #include "shell/hvt_form.h"
-#include "shell/session.h"
 #include "sim/clocked_port.h"
+#include "station/session.h"
 #include "virtual_clock.h"
 
 namespace hvt::testing {
@@ -47,7 +47,7 @@ class FormTest : public ::testing::Test {
     port.Open(error);
     form.ModelName = model;
     form.NewFirmware = newFirmware;
-    form.Connected = true;
+    form.Link = LinkState::Connected;
   }
 
   TempFolder folder;

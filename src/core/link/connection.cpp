@@ -4,7 +4,7 @@
 
 #include "common/number_text.h"
 #include "instrument/model_table.h"
-#include "link/link_state.h"
+#include "link/link_status.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
 
@@ -95,7 +95,7 @@ IdentityReply SplitIdentityReply(std::string_view reply) {
 bool ConnectInstrument(HvtForm& form) {
   const std::string reply = AskIdentity(form);
   if (reply.empty()) {
-    if (!form.OfflineReported) {
+    if (form.Link != LinkState::Lost) {
       form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
                       BoxButtons::Ok);
     }
@@ -129,7 +129,7 @@ bool ConnectInstrument(HvtForm& form) {
 
 void CompleteConnection(HvtForm& form) {
   if (!ConnectInstrument(form)) return;
-  form.Connected = true;
+  form.Link = LinkState::Connected;
   form.TestStatusPanel.enabled = true;
   form.ProDesPanel.enabled = true;
   form.CommonUtility1.enabled = true;

@@ -1,7 +1,7 @@
 #include "link/transport.h"
 
 #include "common/number_text.h"
-#include "link/link_state.h"
+#include "link/link_status.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -18,19 +18,10 @@ constexpr const char* kTestOffReply = "TEST OFF";
 
 }  // namespace
 
-std::string OfflineMessage(const std::string& modelName) {
-  return "''" + modelName + "'' ComPort Off_Line !";
-}
-
 void SendCommand(HvtForm& form, const std::string& command) {
   if (command.empty()) return;
   if (!form.HVTCom.Active()) {
-    if (!form.OfflineReported) {
-      form.OfflineReported = true;
-      form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
-                      BoxButtons::Ok);
-    }
-    SetOfflineState(form);
+    ReportLinkLost(form);
     return;
   }
   form.LastCommand.clear();

@@ -15,9 +15,6 @@ inline constexpr int kTestQueryRepeatPauseMs = 400;
 inline constexpr int kMaxVerifyRepeats = 3;
 inline constexpr int kMaxExtraReads = 3;  // after the first read: more than this many stop
 
-// "''" + model + "'' ComPort Off_Line !"
-std::string OfflineMessage(const std::string& modelName);
-
 // Writes command + "\n" and waits 150 ms; on a closed port reports the loss instead.
 void SendCommand(HvtForm& form, const std::string& command);
 

@@ -1,7 +1,5 @@
 #include "shell/hvt_form.h"
 
-#include "designer/step_record.h"
-#include "run/result_table.h"
 #include "shell/window_texts.h"
 
 namespace hvt {
@@ -59,13 +57,6 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
   BuzzPassSoundTime = {"0.5", true};
   BuzzFailSoundTime = {"0.5", true};
   LoadParaHVTPanel = {"Loading Parameter .......... Step 1", true, false};
-
-  for (int col = 0; col < kProDesColumns; ++col) {
-    ProDesGrid.SetCell(col, 0, std::string(kProDesHeaders[col]));
-  }
-  for (int col = 0; col < kTestResultColumns; ++col) {
-    TestResultGrid.SetCell(col, 0, std::string(kTestResultHeaders[col]));
-  }
 }
 
 }  // namespace hvt

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "platform/clock.h"
@@ -18,6 +17,11 @@ inline constexpr int kProDesColumns = 20;
 inline constexpr int kTestResultColumns = 20;
 inline constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 
+// The link to the instrument: closed (or open with no instrument identified), connected,
+// or lost with the loss already reported, so that a pulled cable is reported once and not
+// once per command. The port opening again starts from closed.
+enum class LinkState { Closed, Connected, Lost };
+
 struct HvtForm {
   HvtForm(Ui& ui, Clock& clock, SerialPort& port);
   HvtForm(const HvtForm&) = delete;
@@ -29,8 +33,6 @@ struct HvtForm {
   SerialPort& HVTCom;
 
   // Shared state.
-  std::FILE* ProcedureFile = nullptr;
-  std::FILE* ResultFile = nullptr;
   std::string WarningCaption;
   std::string ProcedureDir;
   std::string ResultDir;
@@ -50,7 +52,8 @@ struct HvtForm {
   bool InputInvalid = false;
   std::array<bool, 9> PendingCheck{};  // index 1..8 by check code; 0 unused
   int BaudIndex = 0;
-  bool Connected = false;
+  LinkState Link = LinkState::Closed;
+  bool Connected() const { return Link == LinkState::Connected; }
   std::string RxBuffer;
   std::string LastCommand;
   bool CommandFailed = false;
@@ -66,10 +69,6 @@ struct HvtForm {
   std::string FailMode;
   int MeasRetry = 0;
   bool ArrowKeyPressed = false;
-
-  // The off-line message was shown for the present loss of the port; cleared when the port
-  // opens again, so that a pulled cable is reported once and not once per command.
-  bool OfflineReported = false;
 
   // The folder that holds the data folders ("C:\HVT-7000" on Windows).
   std::string DataRoot;

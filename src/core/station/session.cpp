@@ -1,4 +1,4 @@
-#include "shell/session.h"
+#include "station/session.h"
 
 #include <chrono>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "designer/step_record.h"
 #include "link/connection.h"
 #include "platform/platform.h"
+#include "run/result_table.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
@@ -56,6 +57,12 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
   form.NewFirmware = false;
   form.StepCount = 1;
 
+  for (int col = 0; col < kProDesColumns; ++col) {
+    form.ProDesGrid.SetCell(col, 0, std::string(kProDesHeaders[col]));
+  }
+  for (int col = 0; col < kTestResultColumns; ++col) {
+    form.TestResultGrid.SetCell(col, 0, std::string(kTestResultHeaders[col]));
+  }
   form.ProDesGrid.SetCell(kColStep, 1, "1");
   form.ProDesGrid.SetRowCount(2);
   WriteDefaultStep(form, 1);

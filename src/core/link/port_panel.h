@@ -1,5 +1,5 @@
-// The serial port panel and the two link states: connected (pages enabled, link in the
-// status bar) and not connected.
+// The serial port panel: choosing the port and the baud rate, opening the port and
+// handing it to the connection.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,6 @@ namespace hvt {
 struct HvtForm;
 
 inline constexpr std::string_view kPortAlreadyOpenMessage = "Com port have been opened!";
-inline constexpr std::string_view kOfflineStatusText = " ComPort Off_Line ";
 inline constexpr std::string_view kPortErrorCaption = "HVT-7000";
 
 void Serial1Click(HvtForm& form);
@@ -21,15 +20,6 @@ void ApplyBaudRate(HvtForm& form, int index);
 
 // True when this call opened the port.
 bool OpenComPort(HvtForm& form, int portNumber);
-
-void ShowLinkStatus(HvtForm& form);
-
-// The not-connected state; the port itself is left as it is.
-void SetOfflineState(HvtForm& form);
-
-// The port found the line gone while the window was idle: a connected window says so
-// once and returns to the not-connected state at once, not at the next command.
-void HVTComLineLost(HvtForm& form);
 
 // DSR changes are not acted on.
 void HVTComDsr(HvtForm& form);

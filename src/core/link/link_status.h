@@ -1,0 +1,30 @@
+// The link as the window shows it: the status bar of a connected link, the not-connected
+// state, and the report of a lost line. Everything else in the link builds on these.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hvt {
+
+struct HvtForm;
+
+inline constexpr std::string_view kOfflineStatusText = " ComPort Off_Line ";
+
+// "''" + model + "'' ComPort Off_Line !"
+std::string OfflineMessage(const std::string& modelName);
+
+void ShowLinkStatus(HvtForm& form);
+
+// The not-connected state; the port itself is left as it is.
+void SetOfflineState(HvtForm& form);
+
+// The port was found closed: the off-line message once per loss, then the not-connected
+// state (every time, as each command that finds the port closed returns to it).
+void ReportLinkLost(HvtForm& form);
+
+// The port found the line gone while the window was idle: a connected window says so
+// once and returns to the not-connected state at once, not at the next command.
+void HVTComLineLost(HvtForm& form);
+
+}  // namespace hvt
