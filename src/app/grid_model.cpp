@@ -23,6 +23,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const int row = index.row() + 1;
   switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
       return ToQt(grid_.Cell(col, row));
     case Qt::TextAlignmentRole:
       return int(Qt::AlignCenter);
@@ -45,6 +46,21 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (auto it = headerOverrides_.find(section); it != headerOverrides_.end()) return it->second;
   return ToQt(grid_.Cell(section, 0));
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid() && onEdit_ && grid_.editing &&
+      !grid_.ReadOnly(index.column(), index.row() + 1)) {
+    flags |= Qt::ItemIsEditable;
+  }
+  return flags;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || !onEdit_) return false;
+  onEdit_(index.column(), index.row() + 1, FromQt(value.toString()));
+  return true;
 }
 
 // Rows are added or removed as the grid's count changed; cells are re-read in place, so

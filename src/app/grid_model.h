@@ -4,7 +4,9 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "shell/components.h"
 
@@ -20,12 +22,20 @@ class GridModel : public QAbstractTableModel {
   };
   using ColorRule = std::function<CellColors(int col, int row)>;
 
+  // Takes an edited cell's text (row from 1, as in the core grid).
+  using EditHandler = std::function<void(int col, int row, const std::string& text)>;
+
   GridModel(const Grid& grid, ColorRule colors, QObject* parent);
+
+  // Cells become editable in the grid's editing mode, except those marked read-only.
+  void SetEditHandler(EditHandler handler) { onEdit_ = std::move(handler); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
   // Header texts that differ from row 0 (two-line captions).
   void SetHeaderOverride(int col, QString text) { headerOverrides_[col] = std::move(text); }
@@ -35,6 +45,7 @@ class GridModel : public QAbstractTableModel {
  private:
   const Grid& grid_;
   ColorRule colors_;
+  EditHandler onEdit_;
   std::map<int, QString> headerOverrides_;
   int shownRows_ = 0;
 };

@@ -2,26 +2,27 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
+#include <QLayout>
 #include <QLocale>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableView>
 
-#include "grid_model.h"
+#include "automation.h"
+#include "designer_page.h"
+#include "floating_panels.h"
 #include "link/link_status.h"
 #include "link/port_panel.h"
+#include "port_panel_view.h"
 #include "port_watcher.h"
 #include "run/receive.h"
+#include "shell/window_texts.h"
 #include "station/session.h"
+#include "terminal_page.h"
+#include "test_monitor_page.h"
+#include "widget_style.h"
 
 namespace hvt::app {
 namespace {
@@ -32,18 +33,6 @@ Page PageOf(int index) {
 
 int IndexOf(Page page) {
   return page == Page::TestMonitor ? 0 : page == Page::ProcedureDesigner ? 1 : 2;
-}
-
-void ShowButton(QPushButton* widget, const Button& button) {
-  widget->setText(ToQt(button.caption));
-  widget->setEnabled(button.enabled);
-  widget->setToolTip(ToQt(button.hint));
-}
-
-void ShowLabel(QLabel* widget, const Label& label) {
-  widget->setText(ToQt(label.caption));
-  widget->setVisible(label.visible);
-  widget->move(label.left, label.top);
 }
 
 }  // namespace
@@ -69,7 +58,6 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
       this);
 
   BuildWidgets();
-  Connect();
   Render();
 }
 
@@ -78,33 +66,53 @@ MainWindow::~MainWindow() {
   delete portWatcher_;
   hide();
   delete takeCentralWidget();
-  delete testResultModel_;
-  delete proDesModel_;
 }
 
-template <typename Handler>
-void MainWindow::Handle(Handler&& handler) {
+void MainWindow::Handle(const std::function<void(HvtForm&)>& handler) {
   handler(Form());
   Render();
 }
 
-void MainWindow::Connect() {
-  connect(serial1_, &QAction::triggered, this, [this] { Handle(Serial1Click); });
-  connect(about1_, &QAction::triggered, this, [this] { Handle(About1Click); });
-  connect(setComPortOkBtn_, &QPushButton::clicked, this, [this] {
-    ReadPanelChoices();
-    Handle(SetComPortOkBtnClick);
-  });
-  connect(setComPortCancelBtn_, &QPushButton::clicked, this, [this] {
-    ReadPanelChoices();
-    Handle(SetComPortCancelBtnClick);
-  });
+void MainWindow::BuildWidgets() {
+  setWindowTitle(ToQt(std::string(kWindowCaption)));
+  auto* hvtPanel = new QWidget(this);
+  hvtPanel->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(hvtPanel);
+
+  pages_ = new QTabWidget(hvtPanel);
+  pages_->setObjectName(QStringLiteral("HVTPag"));
+  pages_->setGeometry(0, 0, kClientWidth, kClientHeight);
+  pages_->setTabPosition(QTabWidget::South);
+  testMonitorPage_ = new TestMonitorPage(*this);
+  designerPage_ = new DesignerPage(*this);
+  terminalPage_ = new TerminalPage(*this);
+  pages_->addTab(testMonitorPage_, ToQt(std::string(kTestMonitorPageCaption)));
+  pages_->addTab(designerPage_, ToQt(std::string(kProcedureDesignerPageCaption)));
+  pages_->addTab(terminalPage_, ToQt(std::string(kDemoPageCaption)));
+  pages_->setTabVisible(2, false);
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnPageChanged);
+
+  portPanel_ = new PortPanelView(*this, hvtPanel);
+  floatingPanels_ = new FloatingPanels(*this, hvtPanel);
+  BuildMenu();
+
+  statusText_ = new QLabel(this);
+  statusText_->setObjectName(QStringLiteral("StatusBar"));
+  statusBar()->addPermanentWidget(statusText_, 1);
+  statusBar()->setSizeGripEnabled(false);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void MainWindow::ReadPanelChoices() {
-  Form().SetComPort.index = setComPort_->currentIndex();
-  Form().BaudRate.index = baudRate_->checkedId();
+void MainWindow::BuildMenu() {
+  auto* setting = menuBar()->addMenu(QStringLiteral("Setting"));
+  serial1_ = setting->addAction(ToQt(Form().Serial1.caption));
+  commonUtility1_ = setting->addAction(ToQt(Form().CommonUtility1.caption));
+  about1_ = menuBar()->addAction(ToQt(Form().About1.caption));
+  serial1_->setObjectName(QStringLiteral("Serial1"));
+  commonUtility1_->setObjectName(QStringLiteral("CommonUtility1"));
+  about1_->setObjectName(QStringLiteral("About1"));
+  connect(serial1_, &QAction::triggered, this, [this] { Handle(Serial1Click); });
+  connect(about1_, &QAction::triggered, this, [this] { Handle(About1Click); });
 }
 
 void MainWindow::OnPageChanged(int index) {
@@ -123,7 +131,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::RestoreAndRaise() {
-  if (AutomatedRun()) std::fprintf(stderr, "[raise]\n");
+  if (AutomatedRun()) ReportAutomated("raise", "");
   if (isMinimized()) showNormal();
   show();
   raise();
@@ -135,50 +143,18 @@ void MainWindow::Render() {
   rendering_ = true;
   HvtForm& form = Form();
   setWindowTitle(ToQt(form.Caption));
-  statusBar()->showMessage(ToQt(form.StatusBar));
+  statusText_->setText(ToQt(form.StatusBar));
   pages_->setCurrentIndex(IndexOf(form.ActivePage));
   pages_->setEnabled(form.HVTPagEnabled);
-
   serial1_->setEnabled(form.Serial1.enabled);
   commonUtility1_->setEnabled(form.CommonUtility1.enabled);
 
-  testStatusPanel_->setEnabled(form.TestStatusPanel.enabled);
-  ShowLabel(typeModeNoLab_, form.TypeModeNoLab);
-  typeModeNoLab_->move(20, 4);
-  ShowLabel(modeInfLab_[0], form.ModeInfLab1);
-  ShowLabel(modeInfLab_[1], form.ModeInfLab2);
-  ShowLabel(modeInfLab_[2], form.ModeInfLab3);
-  testModeGroupBox_->setEnabled(form.TestModeGroupBox.enabled);
-  if (auto* radio = testModeRadio_->button(form.TestModeRadio.index)) radio->setChecked(true);
-  loopEdit_->setText(ToQt(form.LoopEdit.text));
-  ShowButton(startBtn_, form.StartBtn);
-  ShowButton(stopBtn_, form.StopBtn);
-  ShowButton(measSaveBtn_, form.MeasSaveBtn);
-  ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
-  testResultModel_->Refresh();
+  testMonitorPage_->Render(form);
+  designerPage_->Render(form);
+  terminalPage_->Render(form);
+  portPanel_->Render(form);
+  floatingPanels_->Render(form);
 
-  proDesPanel_->setEnabled(form.ProDesPanel.enabled);
-  proDesGroupBox_->setTitle(ToQt(form.ProDesGroupBox.caption));
-  ShowButton(proDesLoadBtn_, form.ProDesLoadBtn);
-  ShowButton(proDesEditBtn_, form.ProDesEditBtn);
-  ShowButton(proDesNewBtn_, form.ProDesNewBtn);
-  ShowButton(proDesOpenBtn_, form.ProDesOpenBtn);
-  ShowButton(proDesSaveBtn_, form.ProDesSaveBtn);
-  ShowButton(proDesInsertStepBtn_, form.ProDesInsertStepBtn);
-  proDesModel_->Refresh();
-
-  sendEdit_->setText(ToQt(form.SendEdit.text));
-  if (receiveMemo_->toPlainText() != ToQt(form.ReceiveMemo)) {
-    receiveMemo_->setPlainText(ToQt(form.ReceiveMemo));
-  }
-
-  comPortPanel_->setVisible(form.ComPortPanel.visible);
-  if (form.ComPortPanel.visible) comPortPanel_->raise();
-  setComPort_->setCurrentIndex(form.SetComPort.index);
-  if (auto* radio = baudRate_->button(form.BaudRate.index)) radio->setChecked(true);
-  commonUtilityPanel_->setVisible(form.CommonUtilityPanel.visible);
-  loadParaHVTPanel_->setVisible(form.LoadParaHVTPanel.visible);
-  loadParaHVTLabel_->setText(ToQt(form.LoadParaHVTPanel.caption));
   if (!form.FocusedControl.empty()) {
     if (auto* widget = findChild<QWidget*>(ToQt(form.FocusedControl))) widget->setFocus();
     form.FocusedControl.clear();

@@ -1,40 +1,40 @@
-// The main window: builds the widgets, forwards their events to the core's handlers and
-// shows the form's state again after each one. It decides nothing itself.
+// The main window: the two pages and the hidden terminal, the menu, the status bar and the
+// floating panels. Every widget event goes to a core handler, after which the window shows
+// the form again; the window decides nothing itself.
 #pragma once
 
 #include <QMainWindow>
 #include <memory>
 
+#include "form_host.h"
 #include "platform/clock.h"
 #include "qt_ui.h"
-#include "shell/hvt_form.h"
 #include "watched_port.h"
 
-class QButtonGroup;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
 class QAction;
+class QLabel;
+class QTabWidget;
 
 namespace hvt::app {
 
-class GridModel;
+class DesignerPage;
+class FloatingPanels;
+class PortPanelView;
 class PortWatcher;
+class TerminalPage;
+class TestMonitorPage;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FormHost {
   Q_OBJECT
  public:
   // `dataRoot` holds the data folders and the port links; `programFile` stamps file headers.
   MainWindow(const std::string& dataRoot, const std::string& programFile);
   ~MainWindow() override;
 
-  HvtForm& Form() { return *form_; }
+  HvtForm& Form() override { return *form_; }
+  void Handle(const std::function<void(HvtForm&)>& handler) override;
+  bool Rendering() const override { return rendering_; }
+
   // Shows the form's state in the widgets.
   void Render();
   // Brings the window to the front (a second start asked for it).
@@ -45,20 +45,7 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildWidgets();
-  QWidget* BuildTestMonitorPage();
-  QWidget* BuildDesignerPage();
-  QWidget* BuildDemoPage();
-  void BuildComPortPanel(QWidget* parent);
-  void BuildCommonUtilityPanel(QWidget* parent);
-  void BuildLoadingPanel(QWidget* parent);
   void BuildMenu();
-  void NameWidgets();
-  void Connect();
-
-  // Runs a core handler, then shows the result.
-  template <typename Handler>
-  void Handle(Handler&& handler);
-  void ReadPanelChoices();
   void OnPageChanged(int index);
 
   SystemClock clock_;
@@ -69,38 +56,13 @@ class MainWindow : public QMainWindow {
   bool rendering_ = false;
 
   QTabWidget* pages_ = nullptr;
-  QFrame* testStatusPanel_ = nullptr;
-  QFrame* proDesPanel_ = nullptr;
-  QLabel* typeModeNoLab_ = nullptr;
-  QLabel* modeInfLab_[3] = {};
-  QGroupBox* testModeGroupBox_ = nullptr;
-  QButtonGroup* testModeRadio_ = nullptr;
-  QLineEdit* loopEdit_ = nullptr;
-  QTableView* testResultGrid_ = nullptr;
-  GridModel* testResultModel_ = nullptr;
-  QPushButton* startBtn_ = nullptr;
-  QPushButton* stopBtn_ = nullptr;
-  QPushButton* measSaveBtn_ = nullptr;
-  QPushButton* clearTestResultBtn_ = nullptr;
-  QGroupBox* proDesGroupBox_ = nullptr;
-  QTableView* proDesGrid_ = nullptr;
-  GridModel* proDesModel_ = nullptr;
-  QPushButton* proDesLoadBtn_ = nullptr;
-  QPushButton* proDesEditBtn_ = nullptr;
-  QPushButton* proDesNewBtn_ = nullptr;
-  QPushButton* proDesOpenBtn_ = nullptr;
-  QPushButton* proDesSaveBtn_ = nullptr;
-  QPushButton* proDesInsertStepBtn_ = nullptr;
-  QLineEdit* sendEdit_ = nullptr;
-  QPlainTextEdit* receiveMemo_ = nullptr;
-  QFrame* comPortPanel_ = nullptr;
-  QComboBox* setComPort_ = nullptr;
-  QButtonGroup* baudRate_ = nullptr;
-  QPushButton* setComPortOkBtn_ = nullptr;
-  QPushButton* setComPortCancelBtn_ = nullptr;
-  QFrame* commonUtilityPanel_ = nullptr;
-  QFrame* loadParaHVTPanel_ = nullptr;
-  QLabel* loadParaHVTLabel_ = nullptr;
+  TestMonitorPage* testMonitorPage_ = nullptr;
+  DesignerPage* designerPage_ = nullptr;
+  TerminalPage* terminalPage_ = nullptr;
+  PortPanelView* portPanel_ = nullptr;
+  FloatingPanels* floatingPanels_ = nullptr;
+  // The link text lives in a permanent field: menu hints never blank it.
+  QLabel* statusText_ = nullptr;
   QAction* serial1_ = nullptr;
   QAction* commonUtility1_ = nullptr;
   QAction* about1_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "about_box.h"
+#include "automation.h"
 
 namespace hvt::app {
 namespace {
@@ -24,22 +25,14 @@ QString WithDefaultExtension(QString path, const std::string& extension) {
   return path;
 }
 
-// Boxes answer themselves after this many milliseconds when HVT7000_AUTO_ANSWER_MS is set,
-// and their texts go to the standard error: lets automated runs of the real window pass
-// its modal boxes and see what they said.
+// In an automated run a box answers itself and says what it showed.
 void ArmAutoAnswer(QDialog& dialog, const std::string& text) {
   if (!AutomatedRun()) return;
-  std::fprintf(stderr, "[box] %s\n", text.c_str());
-  std::fflush(stderr);
-  const int delay = qEnvironmentVariableIntValue("HVT7000_AUTO_ANSWER_MS");
-  QTimer::singleShot(delay, &dialog, [&dialog] { dialog.accept(); });
+  ReportAutomated("box", text);
+  QTimer::singleShot(AutoAnswerDelayMs(), &dialog, [&dialog] { dialog.accept(); });
 }
 
 }  // namespace
-
-bool AutomatedRun() {
-  return qEnvironmentVariableIsSet("HVT7000_AUTO_ANSWER_MS");
-}
 
 BoxAnswer QtUi::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                         BoxButtons buttons) {
@@ -70,6 +63,10 @@ BoxAnswer QtUi::ShowBox(const std::string& caption, const std::string& text, Box
 
 std::optional<std::string> QtUi::InputBox(const std::string& caption, const std::string& prompt,
                                           const std::string& defaultText) {
+  if (AutomatedRun()) {
+    ReportAutomated("input", prompt);
+    return NextAutomatedAnswer();
+  }
   bool ok = false;
   const QString text = QInputDialog::getText(owner_, ToQt(caption), ToQt(prompt), QLineEdit::Normal,
                                              ToQt(defaultText), &ok);
@@ -78,6 +75,10 @@ std::optional<std::string> QtUi::InputBox(const std::string& caption, const std:
 }
 
 std::optional<std::string> QtUi::OpenFileDialog(const FileDialogRequest& request) {
+  if (AutomatedRun()) {
+    ReportAutomated("open", request.title);
+    return NextAutomatedAnswer();
+  }
   const QString path = QFileDialog::getOpenFileName(
       owner_, ToQt(request.title), ToQt(request.initialDir), QtFilter(request.filter));
   if (path.isEmpty()) return std::nullopt;
@@ -85,6 +86,10 @@ std::optional<std::string> QtUi::OpenFileDialog(const FileDialogRequest& request
 }
 
 std::optional<std::string> QtUi::SaveFileDialog(const FileDialogRequest& request) {
+  if (AutomatedRun()) {
+    ReportAutomated("save", request.title);
+    return NextAutomatedAnswer();
+  }
   QString start = ToQt(request.initialDir);
   if (!request.fileName.empty()) start += QLatin1Char('/') + ToQt(request.fileName);
   const QString path =

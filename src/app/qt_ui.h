@@ -24,9 +24,6 @@ class QtUi : public Ui {
   QWidget* owner_;
 };
 
-// HVT7000_AUTO_ANSWER_MS is set: boxes answer themselves and report to the standard error.
-bool AutomatedRun();
-
 // Text between the core (UTF-8) and Qt.
 inline QString ToQt(const std::string& text) {
   return QString::fromUtf8(text);

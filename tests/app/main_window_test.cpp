@@ -2,17 +2,22 @@
 // port panel to hvt7000-sim on a pseudo-terminal.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
+#include "designer/designer_modes.h"
+#include "designer/step_record.h"
 #include "main_window.h"
 #include "sim_process.h"
 
@@ -27,6 +32,10 @@ class MainWindowTest : public QObject {
   void startsNotConnected();
   void connectsToTheSimulatorThroughThePanel();
   void aSimulatorKilledWhileIdleIsShownOffLineAtOnce();
+  void menuHintsNeverBlankTheLinkText();
+  void disabledButtonsLoseTheirColour();
+  void theBannerTextsDoNotRunIntoEachOther();
+  void anEditedCellIsCheckedWhenTheCurrentCellMoves();
 };
 
 namespace {
@@ -95,7 +104,7 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
            QStringLiteral("HVT-7240"));
   QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ModeInfLab2"))->text(),
            QStringLiteral("Insulation Resistance / Ground Bond"));
-  QCOMPARE(window.statusBar()->currentMessage(),
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(),
            QStringLiteral(
                "  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
   QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->currentIndex(), 1);
@@ -113,11 +122,76 @@ void MainWindowTest::aSimulatorKilledWhileIdleIsShownOffLineAtOnce() {
   QVERIFY(window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
 
   sim.Stop();
-  QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(),
+  QTRY_COMPARE_WITH_TIMEOUT(window.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(),
                             QStringLiteral(" ComPort Off_Line "), 3000);
   QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
   QVERIFY(!window.Form().Connected());
   QCOMPARE(window.Form().Link, LinkState::Lost);
+}
+
+void MainWindowTest::menuHintsNeverBlankTheLinkText() {
+  QTemporaryDir home;
+  MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
+  window.show();
+  window.Handle([](HvtForm& form) { form.StatusBar = "  Com Port: 1"; });
+  QStatusTipEvent hint(QStringLiteral(""));  // what hovering a menu item sends
+  QApplication::sendEvent(&window, &hint);
+  window.statusBar()->showMessage(QStringLiteral(""));
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(),
+           QStringLiteral("  Com Port: 1"));
+  QVERIFY(window.findChild<QLabel*>(QStringLiteral("StatusBar"))->isVisible());
+}
+
+void MainWindowTest::disabledButtonsLoseTheirColour() {
+  QTemporaryDir home;
+  MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
+  window.show();
+  window.Handle([](HvtForm& form) { form.ProDesPanel.enabled = true; });
+  auto* save = window.findChild<QPushButton*>(QStringLiteral("ProDesSaveBtn"));
+  auto* open = window.findChild<QPushButton*>(QStringLiteral("ProDesOpenBtn"));
+  QVERIFY(!save->isEnabled());
+  QVERIFY(open->isEnabled());
+  const QColor disabled = save->grab().toImage().pixelColor(save->width() / 2, 6);
+  QCOMPARE(disabled.saturation(), 0);  // grey, not fuchsia
+  QVERIFY(disabled.value() < 128);
+}
+
+void MainWindowTest::theBannerTextsDoNotRunIntoEachOther() {
+  QTemporaryDir home;
+  MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
+  window.show();
+  auto* second = window.findChild<QLabel*>(QStringLiteral("ModeInfLab2"));
+  auto* tester = window.findChild<QLabel*>(QStringLiteral("ModeInfLab3"));
+  QCOMPARE(second->text(), QStringLiteral("Insulation Resistance / Ground Bond"));
+  QVERIFY(second->x() + second->fontMetrics().horizontalAdvance(second->text()) < tester->x());
+}
+
+void MainWindowTest::anEditedCellIsCheckedWhenTheCurrentCellMoves() {
+  QTemporaryDir home;
+  MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
+  window.show();
+  window.Handle([](HvtForm& form) {
+    form.ModelName = "HVT-7240";
+    form.Link = LinkState::Connected;
+    form.ProDesPanel.enabled = true;
+    form.ActivePage = Page::ProcedureDesigner;
+    SetDesignerMode(form, kModeNew);
+  });
+  auto* grid = window.findChild<QTableView*>(QStringLiteral("ProDesGrid"));
+  QAbstractItemModel* model = grid->model();
+  const QModelIndex testValue = model->index(0, kColTestValue);
+  QVERIFY(model->flags(testValue) & Qt::ItemIsEditable);
+  grid->setCurrentIndex(testValue);
+  QVERIFY(model->setData(testValue, QStringLiteral("1.5")));
+  QCOMPARE(window.Form().ProDesGrid.Cell(kColTestValue, 1), std::string("1.5"));
+  grid->setCurrentIndex(model->index(0, kColHiSet));  // leaving the cell checks it
+  QCOMPARE(window.Form().ProDesGrid.Cell(kColTestValue, 1), std::string("1.500"));
+
+  QVERIFY(model->setData(model->index(0, kColHiSet), QStringLiteral("500")));
+  grid->setCurrentIndex(model->index(0, kColLoSet));
+  QVERIFY(window.Form().InputInvalid);  // 500 mA is over range: rejected, emptied
+  QCOMPARE(window.Form().ProDesGrid.Cell(kColHiSet, 1), std::string());
+  QCOMPARE(grid->currentIndex().column(), int(kColHiSet));
 }
 
 }  // namespace hvt::app

@@ -1,0 +1,43 @@
+// The "Test Status Monitor" page: the model banner, the result grid, the test mode and
+// loop count, and the run buttons.
+#pragma once
+
+#include <QWidget>
+
+#include "form_host.h"
+
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace hvt::app {
+
+class GridModel;
+
+class TestMonitorPage : public QWidget {
+  Q_OBJECT
+ public:
+  TestMonitorPage(FormHost& host, QWidget* parent = nullptr);
+  void Render(const HvtForm& form);
+
+ private:
+  FormHost& host_;
+  QFrame* testStatusPanel_ = nullptr;
+  QLabel* typeModeNoLab_ = nullptr;
+  QLabel* modeInfLab_[3] = {};
+  QGroupBox* testModeGroupBox_ = nullptr;
+  QButtonGroup* testModeRadio_ = nullptr;
+  QLineEdit* loopEdit_ = nullptr;
+  QTableView* testResultGrid_ = nullptr;
+  GridModel* testResultModel_ = nullptr;
+  QPushButton* startBtn_ = nullptr;
+  QPushButton* stopBtn_ = nullptr;
+  QPushButton* measSaveBtn_ = nullptr;
+  QPushButton* clearTestResultBtn_ = nullptr;
+};
+
+}  // namespace hvt::app

@@ -1,0 +1,24 @@
+// Showing the form's component models in their widgets.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "qt_ui.h"
+#include "shell/components.h"
+
+namespace hvt::app {
+
+inline void ShowButton(QPushButton* widget, const Button& button) {
+  widget->setText(ToQt(button.caption));
+  widget->setEnabled(button.enabled);
+  widget->setToolTip(ToQt(button.hint));
+}
+
+inline void ShowLabel(QLabel* widget, const Label& label) {
+  widget->setText(ToQt(label.caption));
+  widget->setVisible(label.visible);
+  widget->move(label.left, label.top);
+}
+
+}  // namespace hvt::app
