@@ -5,10 +5,16 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
+#include "designer/designer_modes.h"
+#include "designer/grid_editing.h"
 #include "designer/step_record.h"
+#include "designer/step_rows.h"
 #include "designer/validation.h"
+#include "designer_grid_delegate.h"
 #include "grid_model.h"
 #include "widget_render.h"
 #include "widget_style.h"
@@ -36,9 +42,11 @@ DesignerPage::DesignerPage(FormHost& host, QWidget* parent) : QWidget(parent), h
         return {};
       },
       this);
-  proDesModel_->SetEditHandler([this](int col, int row, const std::string& text) {
-    host_.Handle([&](HvtForm& f) { ProDesGridSetEditText(f, col, row, text); });
-  });
+  proDesModel_->SetEditing(
+      [this](int col, int row) { return ProDesGridCanEditCell(host_.Form(), col, row); },
+      [this](int col, int row, const std::string& text) {
+        host_.Handle([&](HvtForm& f) { ProDesGridSetEditText(f, col, row, text); });
+      });
   // The two-line caption over columns 4 and 5, split between their two headers.
   const QString captionTop = ToQt(std::string(kTestValueCaptionLine1)).trimmed();
   const QStringList captionBottom =
@@ -50,6 +58,7 @@ DesignerPage::DesignerPage(FormHost& host, QWidget* parent) : QWidget(parent), h
       kColTestUnit, captionTop.mid(slash) + QLatin1Char('\n') + captionBottom.value(1));
   proDesGrid_ = MakeGrid(proDesModel_, kProDesWidths, kProDesColumns, 22, proDesGroupBox_);
   proDesGrid_->setGeometry(8, 22, 1236, 460);
+  proDesGrid_->setItemDelegate(new DesignerGridDelegate(host_, proDesGrid_));
   proDesGrid_->installEventFilter(this);
   connect(proDesGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &DesignerPage::OnCurrentCellChanged);
@@ -63,6 +72,11 @@ DesignerPage::DesignerPage(FormHost& host, QWidget* parent) : QWidget(parent), h
   QPushButton* buttons[] = {proDesLoadBtn_, proDesEditBtn_, proDesNewBtn_,
                             proDesOpenBtn_, proDesSaveBtn_, proDesInsertStepBtn_};
   for (int i = 0; i < 6; ++i) buttons[i]->setGeometry(60 + 200 * i, 506, 160, 56);
+  connect(proDesNewBtn_, &QPushButton::clicked, this, [this] { host_.Handle(ProDesNewBtnClick); });
+  connect(proDesEditBtn_, &QPushButton::clicked, this,
+          [this] { host_.Handle(ProDesEditBtnClick); });
+  connect(proDesInsertStepBtn_, &QPushButton::clicked, this,
+          [this] { host_.Handle(ProDesInsertStepBtnClick); });
 
   const std::pair<QObject*, const char*> names[] = {
       {proDesPanel_, "ProDesPanel"},
@@ -87,6 +101,17 @@ void DesignerPage::OnCurrentCellChanged() {
     form.ProDesGrid.row = current.row() + 1;
     ProDesGridClick(form);
   });
+  // A cell with a drop-down list opens it at once, as the designer's grid always edits;
+  // text cells open when typed over, so that the arrows keep moving between cells.
+  QTimer::singleShot(0, this, [this] {
+    const QModelIndex cell = proDesGrid_->currentIndex();
+    if (!cell.isValid() || !(proDesModel_->flags(cell) & Qt::ItemIsEditable)) return;
+    HvtForm& form = host_.Form();
+    if (ProDesGridGetEditorType(form, cell.column(), cell.row() + 1).kind ==
+        EditorKind::DropDownList) {
+      proDesGrid_->edit(cell);
+    }
+  });
 }
 
 bool DesignerPage::eventFilter(QObject* watched, QEvent* event) {
@@ -99,9 +124,25 @@ bool DesignerPage::eventFilter(QObject* watched, QEvent* event) {
                         !(next && proDesGrid_->isAncestorOf(next));
     if (leaves) host_.Handle(ProDesGridExit);
   }
+  // Keys of the grid itself; an open editor takes its own keys (see the delegate).
   if (watched == proDesGrid_ && event->type() == QEvent::KeyPress && !host_.Rendering()) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) host_.Handle(ProDesGridEnterKey);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        host_.Handle([](HvtForm& form) { ProDesGridKeyDown(form, kKeyEnter); });
+        return true;
+      case Qt::Key_F2:
+        host_.Handle([](HvtForm& form) { ProDesGridKeyDown(form, kKeyF2); });
+        return true;
+      case Qt::Key_Insert:
+        host_.Handle(ProDesGridInsertKey);
+        return true;
+      case Qt::Key_Delete:
+        host_.Handle(ProDesGridDeleteKey);
+        return true;
+      default:
+        break;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -117,7 +158,10 @@ void DesignerPage::Render(const HvtForm& form) {
   ShowButton(proDesInsertStepBtn_, form.ProDesInsertStepBtn);
   proDesModel_->Refresh();
   const Grid& grid = form.ProDesGrid;
-  proDesGrid_->setEditTriggers(grid.editing ? QAbstractItemView::AllEditTriggers
+  // Typing over a cell or a double click opens its editor; F2 appends steps here.
+  proDesGrid_->setEditTriggers(grid.editing ? QAbstractItemView::AnyKeyPressed |
+                                                  QAbstractItemView::DoubleClicked |
+                                                  QAbstractItemView::SelectedClicked
                                             : QAbstractItemView::NoEditTriggers);
   const QModelIndex current = proDesModel_->index(grid.row - 1, grid.col);
   if (current.isValid() && current != proDesGrid_->currentIndex()) {

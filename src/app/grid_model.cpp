@@ -50,8 +50,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-  if (index.isValid() && onEdit_ && grid_.editing &&
-      !grid_.ReadOnly(index.column(), index.row() + 1)) {
+  if (index.isValid() && editable_ && editable_(index.column(), index.row() + 1)) {
     flags |= Qt::ItemIsEditable;
   }
   return flags;

@@ -27,8 +27,13 @@ class GridModel : public QAbstractTableModel {
 
   GridModel(const Grid& grid, ColorRule colors, QObject* parent);
 
-  // Cells become editable in the grid's editing mode, except those marked read-only.
-  void SetEditHandler(EditHandler handler) { onEdit_ = std::move(handler); }
+  using EditRule = std::function<bool(int col, int row)>;
+
+  // Cells that the rule allows become editable; their edits go to the handler.
+  void SetEditing(EditRule editable, EditHandler handler) {
+    editable_ = std::move(editable);
+    onEdit_ = std::move(handler);
+  }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +50,7 @@ class GridModel : public QAbstractTableModel {
  private:
   const Grid& grid_;
   ColorRule colors_;
+  EditRule editable_;
   EditHandler onEdit_;
   std::map<int, QString> headerOverrides_;
   int shownRows_ = 0;

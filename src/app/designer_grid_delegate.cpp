@@ -1,0 +1,130 @@
+#include "designer_grid_delegate.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "designer/grid_editing.h"
+#include "designer/step_rows.h"
+#include "designer/validation.h"
+#include "qt_ui.h"
+
+namespace hvt::app {
+namespace {
+
+// Digits only, or digits with one decimal point (a comma on a decimal-comma desktop).
+const char* const kWholePattern = "[0-9]*";
+const char* const kDecimalPattern = "[0-9]*[.,]?[0-9]*";
+// Set on a list when the operator picked an item: a list closed without a pick writes
+// nothing (a function written again would reset the whole row).
+const char* const kPickedProperty = "picked";
+
+QLineEdit* MakeLineEdit(QWidget* parent, int maxLength, const char* pattern) {
+  auto* edit = new QLineEdit(parent);
+  edit->setAlignment(Qt::AlignCenter);
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  if (pattern) {
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), edit));
+  }
+  return edit;
+}
+
+}  // namespace
+
+DesignerGridDelegate::DesignerGridDelegate(FormHost& host, QObject* parent)
+    : QStyledItemDelegate(parent), host_(host) {}
+
+QWidget* DesignerGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                            const QModelIndex& index) const {
+  const CellEditor editor = ProDesGridGetEditorType(host_.Form(), index.column(), index.row() + 1);
+  switch (editor.kind) {
+    case EditorKind::DropDownList: {
+      auto* list = new QComboBox(parent);
+      for (const std::string& item : editor.items) list->addItem(ToQt(item));
+      // A pick ends the edit at once, so that the cells it writes show.
+      connect(list, &QComboBox::activated, this, [this, list] {
+        list->setProperty(kPickedProperty, true);
+        Q_EMIT const_cast<DesignerGridDelegate*>(this)->commitData(list);
+        Q_EMIT const_cast<DesignerGridDelegate*>(this)->closeEditor(list);
+      });
+      return list;
+    }
+    case EditorKind::WholeNumber:
+      return MakeLineEdit(parent, editor.maxLength, kWholePattern);
+    case EditorKind::DecimalNumber:
+      return MakeLineEdit(parent, editor.maxLength, kDecimalPattern);
+    case EditorKind::Text:
+    case EditorKind::Unchanged:
+      break;
+  }
+  return MakeLineEdit(parent, editor.maxLength, nullptr);
+}
+
+void DesignerGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QString text = index.data(Qt::EditRole).toString();
+  if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    list->setCurrentIndex(list->findText(text));
+    list->showPopup();
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    edit->setText(text);
+    edit->selectAll();  // typing replaces the cell, as in a spreadsheet
+  }
+}
+
+void DesignerGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                        const QModelIndex& index) const {
+  if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    if (!list->property(kPickedProperty).toBool() || list->currentIndex() < 0) return;
+    list->setProperty(kPickedProperty, false);
+    const std::string picked = FromQt(list->currentText());
+    const int col = index.column();
+    const int row = index.row() + 1;
+    host_.Handle([&](HvtForm& form) {
+      ProDesGridSetEditText(form, col, row, picked);
+      ProDesGridComboChange(form, col, row, picked);
+    });
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    if (edit->text() != index.data(Qt::EditRole).toString()) model->setData(index, edit->text());
+  }
+}
+
+bool DesignerGridDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(object);
+  if (editor && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool f2 = key == Qt::Key_F2;
+    // Keys that leave the cell: the edit ends here, and the grid moves its cursor after
+    // this event is done, so that a warning about the value never interrupts a move.
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    const bool atStart = edit && !edit->hasSelectedText() && edit->cursorPosition() == 0;
+    const bool atEnd =
+        edit && !edit->hasSelectedText() && edit->cursorPosition() == edit->text().size();
+    const bool move = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab ||
+                      key == Qt::Key_Backtab || (key == Qt::Key_Left && atStart) ||
+                      (key == Qt::Key_Right && atEnd);
+    if ((enter || f2 || move) && !qobject_cast<QComboBox*>(editor)) {
+      QWidget* view = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
+      Q_EMIT commitData(editor);
+      Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+      if (move) {
+        const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+        if (view)
+          QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, modifiers));
+        return true;
+      }
+      host_.Handle([enter](HvtForm& form) { ProDesGridKeyDown(form, enter ? kKeyEnter : kKeyF2); });
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
+}  // namespace hvt::app

@@ -1,0 +1,37 @@
+// Editing the procedure grid in edit mode: which cells may be edited, which in-place
+// editor each gets with its drop-down list, and what a pick from a list writes into the
+// rest of the row.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hvt {
+
+struct HvtForm;
+
+enum class EditorKind {
+  Unchanged,  // the grid keeps the editor it had
+  Text,
+  WholeNumber,
+  DecimalNumber,
+  DropDownList,
+};
+
+struct CellEditor {
+  EditorKind kind = EditorKind::Unchanged;
+  int maxLength = 0;               // 0: no limit
+  std::vector<std::string> items;  // the drop-down list
+  bool operator==(const CellEditor&) const = default;
+};
+
+// False in view mode; in edit mode the rules per column, function and model.
+bool ProDesGridCanEditCell(const HvtForm& form, int col, int row);
+
+// The editor of a cell about to be edited; filling a list renumbers the steps.
+CellEditor ProDesGridGetEditorType(HvtForm& form, int col, int row);
+
+// After a pick from a drop-down list: function defaults, IR unit values, the ARC value.
+void ProDesGridComboChange(HvtForm& form, int col, int row, const std::string& picked);
+
+}  // namespace hvt
