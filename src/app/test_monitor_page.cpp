@@ -5,9 +5,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
+#include "files/result_file.h"
 #include "grid_model.h"
 #include "run/result_table.h"
 #include "widget_render.h"
@@ -87,6 +89,7 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
       MakeButton(ToQt(form.ClearTestResultBtn.caption), "fuchsia", testStatusPanel_);
   QPushButton* buttons[] = {startBtn_, stopBtn_, measSaveBtn_, clearTestResultBtn_};
   for (int i = 0; i < 4; ++i) buttons[i]->setGeometry(1020, 250 + 80 * i, 238, 56);
+  connect(measSaveBtn_, &QPushButton::clicked, this, [this] { host_.Handle(MeasSaveBtnClick); });
 
   const std::pair<QObject*, const char*> names[] = {
       {testStatusPanel_, "TestStatusPanel"},

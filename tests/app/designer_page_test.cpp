@@ -2,6 +2,8 @@
 // drop-down lists as an operator would.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,7 @@ class DesignerPageTest : public QObject {
   void aPickedFunctionWritesItsDefaults();
   void aRejectedValueKeepsTheCursorUntilItIsCorrected();
   void addStepAppendsTheCountAsked();
+  void saveThenOpenRoundTripsAProcedure();
 
  private:
   QTableView* Grid() { return window_->findChild<QTableView*>(QStringLiteral("ProDesGrid")); }
@@ -114,6 +117,40 @@ void DesignerPageTest::addStepAppendsTheCountAsked() {
                     Qt::LeftButton);
   QCOMPARE(Grid()->model()->rowCount(), 4);
   QCOMPARE(Grid()->model()->index(3, kColStep).data().toString(), QStringLiteral("4"));
+}
+
+void DesignerPageTest::saveThenOpenRoundTripsAProcedure() {
+  QueueAutomatedAnswer("2");
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("ProDesInsertStepBtn")),
+                    Qt::LeftButton);
+  QTableView* grid = Grid();
+  grid->setCurrentIndex(grid->model()->index(1, kColStepName));
+  QLineEdit* editor = TypeIntoCurrentCell(QStringLiteral("Second"));
+  QVERIFY(editor);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCOMPARE(Cell(kColStepName, 2), std::string("Second"));
+
+  const QString path = home_->filePath(QStringLiteral("HVT-7000/ProcedureDesigner/line3"));
+  QueueAutomatedAnswer(FromQt(path));
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("ProDesSaveBtn")),
+                    Qt::LeftButton);
+  QVERIFY(QFile::exists(path + QStringLiteral("_ProDes.txt")));
+  QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("ProDesSaveBtn"))->isEnabled());
+  QCOMPARE(window_->findChild<QGroupBox*>(QStringLiteral("ProDesGroupBox"))->title(),
+           QStringLiteral("line3_ProDes.txt"));
+
+  // A new procedure replaces it on screen; Open brings the saved one back.
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("ProDesNewBtn")),
+                    Qt::LeftButton);
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("ProDesNewBtn")),
+                    Qt::LeftButton);  // Cancel: view mode, one step
+  QCOMPARE(grid->model()->rowCount(), 1);
+  QueueAutomatedAnswer(FromQt(path + QStringLiteral("_ProDes.txt")));
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("ProDesOpenBtn")),
+                    Qt::LeftButton);
+  QCOMPARE(grid->model()->rowCount(), 3);
+  QCOMPARE(grid->model()->index(1, kColStepName).data().toString(), QStringLiteral("Second"));
+  QCOMPARE(grid->model()->index(2, kColFunction).data().toString(), QStringLiteral("ACW"));
 }
 
 }  // namespace hvt::app

@@ -114,6 +114,10 @@ struct HvtForm {
   Button ProDesSaveBtn;
   Button ProDesInsertStepBtn;
 
+  // The file dialogs remember the last name chosen.
+  std::string ProDesSaveDialogFileName;
+  std::string TestResultDialogFileName;
+
   // Hidden terminal page.
   Edit SendEdit;
   std::string ReceiveMemo;
