@@ -37,6 +37,7 @@ class ClockedPort : public SerialPort {
   bool Rts() const { return rts_; }
   // Every text written, in order.
   const std::vector<std::string>& Written() const { return written_; }
+  void ClearWritten() { written_.clear(); }
 
  private:
   Clock& clock_;

@@ -293,7 +293,8 @@ SettingResult HandleManualSetting(StepContext context, const std::string& key,
     return result;
   }
   if (key == "RTIM") {
-    if (!query) result.changed = SetNumber(argument, 0.1, 999.9, 1, step.ramp, kRampError, result);
+    // 0 turns the ramp off: the station sends it for an empty Ramp cell.
+    if (!query) result.changed = SetNumber(argument, 0, 999.9, 1, step.ramp, kRampError, result);
     result.reply = FormatPattern(step.ramp, 3, 1) + " S";
     return result;
   }

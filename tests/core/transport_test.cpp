@@ -148,6 +148,7 @@ TEST_F(TransportTest, ALostLineIsReportedOnceNotOncePerRepeat) {
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
   EXPECT_TRUE(form.CommandFailed);
   EXPECT_FALSE(form.Connected());
+  EXPECT_EQ(clock.NowMs(), 0) << "no repeats are waited for on a line that is gone";
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
                    const std::string& expected) {
   const std::string line = setting + ";:" + query;
   SendCommand(form, line);
+  // A line that is gone answers no repeat: it is reported once, and the setting fails at
+  // once instead of waiting through the repeats.
+  if (!form.HVTCom.Active()) {
+    ReportLinkLost(form);
+    form.CommandFailed = true;
+    return;
+  }
   if (query == kTestQuery) form.clock.Sleep(kTestQueryPauseMs);
   std::string reply = ReadReply(form);
   if (query == kNameQuery) reply = Trim(reply);  // the first reply only
@@ -68,6 +75,11 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
     if (line == kTestOffLine && reply == kTestOffReply) return;
     ++attempts;
     SendCommand(form, line);
+    if (!form.HVTCom.Active()) {
+      ReportLinkLost(form);
+      form.CommandFailed = true;
+      return;
+    }
     form.clock.Sleep(query == kTestQuery ? kTestQueryRepeatPauseMs : kRepeatPauseMs);
     reply = ReadReply(form);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/clock.h"
@@ -134,6 +135,10 @@ struct HvtForm {
   Edit BuzzPassSoundTime;
   Edit BuzzFailSoundTime;
   Panel LoadParaHVTPanel;
+  // The download's progress, shown beside the caption: steps written of all, and since when.
+  int LoadStepsDone = 0;
+  int LoadStepsTotal = 0;
+  std::int64_t LoadStartedMs = 0;
 
   Timer StepTimer;
 };

@@ -1,0 +1,120 @@
+#include "download/download.h"
+
+#include "designer/step_record.h"
+#include "download/function_preparation.h"
+#include "download/step_commands.h"
+#include "instrument/model_table.h"
+#include "link/transport.h"
+#include "shell/hvt_form.h"
+
+namespace hvt {
+namespace {
+
+RowCells RowOf(const Grid& grid, int row) {
+  RowCells cells;
+  for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
+  return cells;
+}
+
+// A parameter that did not verify: its cell selected, the operator told.
+void ReportParameterFailure(HvtForm& form, int step, int col) {
+  form.LoadParaHVTPanel.visible = false;
+  Grid& grid = form.ProDesGrid;
+  grid.selection = {col, step, col, step};
+  grid.col = col;
+  grid.row = step;
+  Grid& results = form.TestResultGrid;
+  const int resultCol = ResultColumnOfParameter(col);
+  if (!results.Cell(0, form.ResultRow).empty() && resultCol >= 0) {
+    results.selection = {resultCol, form.ResultRow, resultCol, form.ResultRow};
+  }
+  form.ui.ShowBox(form.WarningCaption,
+                  "Step" + std::to_string(step) + std::string(ParameterLabel(col)) +
+                      std::string(kParameterErrorText),
+                  BoxIcon::Warning, BoxButtons::Ok);
+}
+
+// The line went away during the download: it was reported once as off-line; nothing more
+// is said about the parameter that could not be sent.
+bool LineLost(const HvtForm& form) {
+  return form.Link == LinkState::Lost;
+}
+
+}  // namespace
+
+void ProDesLoadBtnClick(HvtForm& form) {
+  form.LoadParaHVTPanel.visible = true;
+  form.ProDesPanel.enabled = false;
+  form.StepTimer.enabled = true;
+}
+
+void DownloadTimerTick(HvtForm& form) {
+  form.StepTimer.enabled = false;
+  if (!form.LoadParaHVTPanel.visible) return;
+  form.ProDesLoadBtn.enabled = false;
+  LoadProcedureStep(form);
+  if (form.CommandFailed) {
+    form.Downloaded = false;
+    form.ProDesLoadBtn.enabled = true;
+    form.LoadParaHVTPanel.visible = false;
+    return;
+  }
+  form.Downloaded = true;
+  form.LoadParaHVTPanel.visible = false;
+  form.ProDesPanel.enabled = true;
+  form.FocusedControl = "ProDesPanel";
+}
+
+void LoadProcedureStep(HvtForm& form) {
+  form.CommandFailed = false;
+  form.HVTPagEnabled = false;
+  const int steps = form.ProDesGrid.RowCount() - 1;
+  form.LoadStepsTotal = steps;
+  form.LoadStepsDone = 0;
+  form.LoadStartedMs = form.clock.NowMs();
+  SendCommand(form, "*CLS");
+  for (int step = 1; step <= steps && !LineLost(form); ++step) {
+    form.LoadParaHVTPanel.caption = std::string(kLoadingCaption) + std::to_string(step);
+    form.ui.ProcessMessages();
+    DownloadStep(form, step);
+    if (form.CommandFailed) break;
+    form.LoadStepsDone = step;
+  }
+  if (LineLost(form)) form.CommandFailed = true;
+  form.HVTPagEnabled = true;
+  if (form.CommandFailed && form.Connected()) {
+    form.ProDesPanel.enabled = true;
+    form.FocusedControl = "ProDesPanel";
+  }
+}
+
+void DownloadStep(HvtForm& form, int step) {
+  const RowCells row = RowOf(form.ProDesGrid, step);
+  const std::vector<ParameterCommand> commands =
+      StepParameterCommands(row, FindModel(form.ModelName), form.CommaDecimalLocale);
+  for (const ParameterCommand& command : commands) {
+    if (command.col == kColHiSet) ResetFunctionDefaults(form, step);
+    if (LineLost(form)) {
+      form.CommandFailed = true;
+      form.LoadParaHVTPanel.visible = false;
+      return;
+    }
+    form.CommandFailed = false;
+    if (command.numberError) {
+      form.CommandFailed = true;  // nothing that is no number goes to the instrument
+    } else {
+      SendAndVerify(form, command.setting, command.query, command.expected);
+    }
+    if (LineLost(form)) {
+      form.LoadParaHVTPanel.visible = false;
+      return;
+    }
+    if (form.CommandFailed) {
+      ReportParameterFailure(form, step, command.col);
+      return;
+    }
+  }
+  CheckInstrumentError(form, step);
+}
+
+}  // namespace hvt

@@ -1,0 +1,28 @@
+// The Loading button: the whole procedure written into the instrument's step memory, step
+// by step, every setting read back, with a progress panel naming the step.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hvt {
+
+struct HvtForm;
+
+inline constexpr std::string_view kLoadingCaption = "Loading Parameter .......... Step ";
+inline constexpr std::string_view kParameterErrorText = "parameter Setting or Quary error !";
+
+void ProDesLoadBtnClick(HvtForm& form);
+
+// The first tick of StepTimer after Loading: runs the whole download. Does nothing when no
+// download is pending (the tick belongs to a test run).
+void DownloadTimerTick(HvtForm& form);
+
+// All steps; the outcome is CommandFailed.
+void LoadProcedureStep(HvtForm& form);
+
+// One step: every parameter sent and verified, the preparation before the Hi_Set, the
+// instrument's error queue after the last.
+void DownloadStep(HvtForm& form, int step);
+
+}  // namespace hvt

@@ -1,0 +1,11 @@
+// The 10 ms one-shot timer of the window: its tick runs a pending download, or the next
+// step of a test run.
+#pragma once
+
+namespace hvt {
+
+struct HvtForm;
+
+void StepTimerTimer(HvtForm& form);
+
+}  // namespace hvt
