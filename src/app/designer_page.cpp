@@ -15,6 +15,7 @@
 #include "designer/step_rows.h"
 #include "designer/validation.h"
 #include "designer_grid_delegate.h"
+#include "download/download.h"
 #include "files/procedure_buttons.h"
 #include "grid_model.h"
 #include "widget_render.h"
@@ -76,6 +77,8 @@ DesignerPage::DesignerPage(FormHost& host, QWidget* parent) : QWidget(parent), h
   connect(proDesNewBtn_, &QPushButton::clicked, this, [this] { host_.Handle(ProDesNewBtnClick); });
   connect(proDesEditBtn_, &QPushButton::clicked, this,
           [this] { host_.Handle(ProDesEditBtnClick); });
+  connect(proDesLoadBtn_, &QPushButton::clicked, this,
+          [this] { host_.Handle(ProDesLoadBtnClick); });
   connect(proDesSaveBtn_, &QPushButton::clicked, this,
           [this] { host_.Handle(ProDesSaveBtnClick); });
   connect(proDesOpenBtn_, &QPushButton::clicked, this,

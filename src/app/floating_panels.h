@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace hvt::app {
@@ -22,6 +23,8 @@ class FloatingPanels : public QObject {
   QFrame* commonUtilityPanel_ = nullptr;
   QFrame* loadParaHVTPanel_ = nullptr;
   QLabel* loadParaHVTLabel_ = nullptr;
+  QProgressBar* loadProgress_ = nullptr;  // steps written of all
+  QLabel* loadElapsed_ = nullptr;
 };
 
 }  // namespace hvt::app

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "automation.h"
 #include "designer_page.h"
@@ -18,6 +19,7 @@
 #include "port_panel_view.h"
 #include "port_watcher.h"
 #include "run/receive.h"
+#include "run/step_timer.h"
 #include "shell/window_texts.h"
 #include "station/session.h"
 #include "terminal_page.h"
@@ -57,6 +59,14 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
       },
       this);
 
+  clock_.SetWaiting([this](bool waiting) { portWatcher_->SetPaused(waiting); });
+  clock_.SetDuringWait([this] { floatingPanels_->Render(Form()); });
+  ui_.SetBeforeProcessMessages([this] { Render(); });
+
+  stepTimer_ = new QTimer(this);
+  stepTimer_->setSingleShot(true);
+  connect(stepTimer_, &QTimer::timeout, this, &MainWindow::OnStepTimer);
+
   BuildWidgets();
   Render();
 }
@@ -69,8 +79,19 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Handle(const std::function<void(HvtForm&)>& handler) {
+  ++handling_;
   handler(Form());
+  --handling_;
   Render();
+}
+
+void MainWindow::OnStepTimer() {
+  // A tick that comes while a handler runs (its modal box is up) waits for it to end.
+  if (handling_ > 0 || clock_.Waiting()) {
+    stepTimer_->start();
+    return;
+  }
+  if (Form().StepTimer.enabled) Handle(StepTimerTimer);
 }
 
 void MainWindow::BuildWidgets() {
@@ -154,6 +175,11 @@ void MainWindow::Render() {
   terminalPage_->Render(form);
   portPanel_->Render(form);
   floatingPanels_->Render(form);
+  if (!form.StepTimer.enabled) {
+    stepTimer_->stop();
+  } else if (!stepTimer_->isActive()) {
+    stepTimer_->start(form.StepTimer.intervalMs);
+  }
 
   if (!form.FocusedControl.empty()) {
     if (auto* widget = findChild<QWidget*>(ToQt(form.FocusedControl))) widget->setFocus();

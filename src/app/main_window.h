@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "form_host.h"
-#include "platform/clock.h"
 #include "qt_ui.h"
+#include "waiting_clock.h"
 #include "watched_port.h"
 
 class QAction;
 class QLabel;
 class QTabWidget;
+class QTimer;
 
 namespace hvt::app {
 
@@ -47,13 +48,16 @@ class MainWindow : public QMainWindow, public FormHost {
   void BuildWidgets();
   void BuildMenu();
   void OnPageChanged(int index);
+  void OnStepTimer();
 
-  SystemClock clock_;
+  WaitingClock clock_;
   QtUi ui_;
   std::unique_ptr<WatchedPort> port_;
   std::unique_ptr<HvtForm> form_;
   PortWatcher* portWatcher_ = nullptr;
   bool rendering_ = false;
+  int handling_ = 0;             // handlers running (nested ones only inside modal boxes)
+  QTimer* stepTimer_ = nullptr;  // the form's StepTimer
 
   QTabWidget* pages_ = nullptr;
   TestMonitorPage* testMonitorPage_ = nullptr;

@@ -45,6 +45,7 @@ void PortWatcher::Watch(bool open) {
 }
 
 void PortWatcher::Look() {
+  if (paused_) return;
   port_.NotifyIfData();
   if (!port_.Active()) {
     // A hung-up line stays readable: stop waiting on it until the port opens again.

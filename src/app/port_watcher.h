@@ -21,6 +21,9 @@ class PortWatcher : public QObject {
   PortWatcher(WatchedPort& port, std::function<void()> afterEvent, QObject* parent);
   ~PortWatcher() override;
 
+  // While paused nothing is read: a synchronous exchange is reading the port itself.
+  void SetPaused(bool paused) { paused_ = paused; }
+
  private:
   void Watch(bool open);
   void Look();
@@ -29,6 +32,7 @@ class PortWatcher : public QObject {
   std::function<void()> afterEvent_;
   QSocketNotifier* notifier_ = nullptr;
   QTimer* pollTimer_ = nullptr;
+  bool paused_ = false;
 };
 
 }  // namespace hvt::app

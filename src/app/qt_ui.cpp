@@ -8,6 +8,7 @@
 
 #include "about_box.h"
 #include "automation.h"
+#include "waiting_clock.h"
 
 namespace hvt::app {
 namespace {
@@ -100,7 +101,8 @@ std::optional<std::string> QtUi::SaveFileDialog(const FileDialogRequest& request
 }
 
 void QtUi::ProcessMessages() {
-  QCoreApplication::processEvents();
+  if (beforeProcess_) beforeProcess_();
+  ProcessPaintingEvents();  // the operator's input waits until the handler is done
 }
 
 void QtUi::ShowAboutBox() {

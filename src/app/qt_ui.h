@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/ui.h"
 
@@ -20,8 +21,12 @@ class QtUi : public Ui {
   void ProcessMessages() override;
   void ShowAboutBox() override;
 
+  // Runs before pending messages are processed, so that they paint the form's new state.
+  void SetBeforeProcessMessages(std::function<void()> hook) { beforeProcess_ = std::move(hook); }
+
  private:
   QWidget* owner_;
+  std::function<void()> beforeProcess_;
 };
 
 // Text between the core (UTF-8) and Qt.

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "designer/designer_modes.h"
@@ -36,6 +37,7 @@ class MainWindowTest : public QObject {
   void disabledButtonsLoseTheirColour();
   void theBannerTextsDoNotRunIntoEachOther();
   void anEditedCellIsCheckedWhenTheCurrentCellMoves();
+  void loadingShowsItsProgressAndEndsLoaded();
 };
 
 namespace {
@@ -192,6 +194,51 @@ void MainWindowTest::anEditedCellIsCheckedWhenTheCurrentCellMoves() {
   QVERIFY(window.Form().InputInvalid);  // 500 mA is over range: rejected, emptied
   QCOMPARE(window.Form().ProDesGrid.Cell(kColHiSet, 1), std::string());
   QCOMPARE(grid->currentIndex().column(), int(kColHiSet));
+}
+
+void MainWindowTest::loadingShowsItsProgressAndEndsLoaded() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "1"});
+  QVERIFY(sim.WaitFor(ports + "/COM1"));
+  MainWindow window(root, "");
+  window.show();
+  ConnectThroughThePanel(window);
+  QVERIFY(window.Form().Connected());
+  window.Handle([](HvtForm& form) {
+    form.ProDesGrid.SetRowCount(3);
+    WriteDefaultStep(form, 2);
+    RenumberSteps(form.ProDesGrid);
+  });
+
+  // What the window shows while the download runs, seen from its own event loop.
+  QStringList captions;
+  QStringList elapsed;
+  int ticksInsideTheDownload = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    auto* panel = window.findChild<QFrame*>(QStringLiteral("LoadParaHVTPanel"));
+    if (!panel->isVisible()) return;
+    ++ticksInsideTheDownload;
+    const QString caption = window.findChild<QLabel*>(QStringLiteral("LoadParaHVTLabel"))->text();
+    if (!captions.contains(caption)) captions << caption;
+    const QString time = window.findChild<QLabel*>(QStringLiteral("LoadElapsed"))->text();
+    if (!elapsed.contains(time)) elapsed << time;
+  });
+  sampler.start(20);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ProDesLoadBtn")),
+                    Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
+  sampler.stop();
+  QVERIFY2(captions.contains(QStringLiteral("Loading Parameter .......... Step 1")),
+           qPrintable(captions.join(QLatin1Char('|'))));
+  QVERIFY(captions.contains(QStringLiteral("Loading Parameter .......... Step 2")));
+  QVERIFY(ticksInsideTheDownload > 20);
+  QVERIFY2(elapsed.size() >= 2, qPrintable(elapsed.join(QLatin1Char('|'))));
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("LoadParaHVTPanel"))->isVisible());
+  QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ProDesLoadBtn"))->isEnabled());
+  QVERIFY(!window.Form().CommandFailed);  // no reply went to the idle receiver
 }
 
 }  // namespace hvt::app

@@ -43,6 +43,9 @@ bool LineLost(const HvtForm& form) {
 }  // namespace
 
 void ProDesLoadBtnClick(HvtForm& form) {
+  form.LoadStepsDone = 0;
+  form.LoadStepsTotal = form.ProDesGrid.RowCount() - 1;
+  form.LoadStartedMs = form.clock.NowMs();
   form.LoadParaHVTPanel.visible = true;
   form.ProDesPanel.enabled = false;
   form.StepTimer.enabled = true;

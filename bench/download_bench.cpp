@@ -1,0 +1,80 @@
+// The download's own cost beyond the transport's fixed waits: a procedure written into the
+// in-process simulated instrument on the real clock. Reported as the ratio of the wall time
+// to the sum of the waits the transport asked for (1.00 would be no overhead at all).
+// A 100-step procedure takes about seven minutes; run it with
+//   build/bench/bin/hvt_bench --benchmark_filter=DownloadOnTheRealClock
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "designer/step_record.h"
+#include "download/download.h"
+#include "link/port_panel.h"
+#include "platform/ui.h"
+#include "run/step_timer.h"
+#include "shell/hvt_form.h"
+#include "sim/clocked_port.h"
+#include "sim/instrument.h"
+#include "station/session.h"
+
+namespace {
+
+class NoUi : public hvt::Ui {
+ public:
+  hvt::BoxAnswer ShowBox(const std::string&, const std::string&, hvt::BoxIcon,
+                         hvt::BoxButtons) override {
+    return hvt::BoxAnswer::Ok;
+  }
+  std::optional<std::string> InputBox(const std::string&, const std::string&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFileDialog(const hvt::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileDialog(const hvt::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void ProcessMessages() override {}
+  void ShowAboutBox() override {}
+};
+
+// Real time, and the sum of every wait asked for.
+class CountingClock : public hvt::SystemClock {
+ public:
+  void Sleep(int milliseconds) override {
+    waitedMs += milliseconds;
+    SystemClock::Sleep(milliseconds);
+  }
+  long long waitedMs = 0;
+};
+
+void DownloadOnTheRealClock(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  double ratio = 0;
+  for (auto _ : state) {
+    NoUi ui;
+    CountingClock clock;
+    hvt::sim::Instrument instrument({});
+    hvt::sim::ClockedPort port(clock, instrument);
+    hvt::HvtForm form(ui, clock, port);
+    hvt::InitSession(form, {"/tmp/hvt-bench/HVT-7000", ""});
+    hvt::SetComPortOkBtnClick(form);
+    form.ProDesGrid.SetRowCount(steps + 1);
+    for (int row = 1; row <= steps; ++row) hvt::WriteDefaultStep(form, row);
+    hvt::RenumberSteps(form.ProDesGrid);
+
+    clock.waitedMs = 0;
+    const auto start = std::chrono::steady_clock::now();
+    hvt::ProDesLoadBtnClick(form);
+    hvt::StepTimerTimer(form);
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!form.Downloaded) state.SkipWithError("the download failed");
+    ratio = wallMs / static_cast<double>(clock.waitedMs);
+  }
+  state.counters["wall_to_waits"] = ratio;
+}
+BENCHMARK(DownloadOnTheRealClock)->Arg(2)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
