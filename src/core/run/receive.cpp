@@ -1,8 +1,30 @@
 #include "run/receive.h"
 
+#include "link/transport.h"
+#include "run/measurement.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
+namespace {
+
+constexpr std::string_view kTestEndLine = "OK\r\n";
+constexpr std::string_view kMeasureQuery = "MEAS?";
+
+void EndRunOnBadMeasure(HvtForm& form) {
+  form.ui.ShowBox(form.WarningCaption, std::string(kMeasureErrorMessage), BoxIcon::Warning,
+                  BoxButtons::Ok);
+  form.RunEnded = true;
+  form.Running = false;
+  form.RunHalted = true;
+  form.TestModeGroupBox.enabled = true;
+  form.StartBtn.enabled = true;
+  form.MeasSaveBtn.enabled = true;
+  form.ClearTestResultBtn.enabled = true;
+  form.StopBtn.enabled = false;
+  form.TestResultGrid.selectionColor = Color::Yellow;
+}
+
+}  // namespace
 
 void HVTComRxChar(HvtForm& form, int count) {
   if (count <= 0) return;
@@ -15,8 +37,40 @@ void HVTComRxChar(HvtForm& form, int count) {
   }
   if (text.empty() || text.back() != '\n') return;  // the line is not complete yet
   form.ReceiveMemo = form.RxBuffer;
-  // A complete line that nothing waits for is dropped.
+
+  if (form.RxBuffer == kTestEndLine) {
+    form.RxBuffer.clear();
+    SendCommand(form, std::string(kMeasureQuery));
+    return;
+  }
+  if (form.LastCommand != kMeasureQuery) {
+    form.RxBuffer.clear();  // a complete line that nothing waits for is dropped
+    form.MeasRetry = 0;
+    return;
+  }
+  // A result line is exactly 38 characters; a longer text counts when its 38th is the line
+  // feed. A shorter line is no result either: it is asked for again, so that no row is
+  // judged without its measurement.
+  const std::string& buffer = form.RxBuffer;
+  if (buffer.size() >= kMeasurementLineLength && buffer[kMeasurementLineLength - 1] == '\n') {
+    ParseMeasurement(form, buffer.substr(0, kMeasurementLineLength));
+  } else {
+    form.BadMeasure = true;
+  }
+  if (form.BadMeasure) {
+    form.BadMeasure = false;
+    form.RxBuffer.clear();
+    if (form.MeasRetry <= kMaxMeasureRetries) {
+      ++form.MeasRetry;
+      SendCommand(form, std::string(kMeasureQuery));
+      return;
+    }
+    EndRunOnBadMeasure(form);
+    return;
+  }
+  form.MeasRetry = 0;
   form.RxBuffer.clear();
+  if (form.Running) MakeRunDecision(form);
 }
 
 }  // namespace hvt

@@ -103,6 +103,8 @@ struct HvtForm {
   Button StopBtn;
   Button MeasSaveBtn;
   Button ClearTestResultBtn;
+  // Which step and loop are under test, or how the run halted.
+  std::string RunStatusText;
 
   // Procedure Designer page.
   Panel ProDesPanel;

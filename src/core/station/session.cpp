@@ -9,6 +9,7 @@
 #include "link/connection.h"
 #include "platform/platform.h"
 #include "run/result_table.h"
+#include "run/run_control.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
@@ -121,6 +122,8 @@ bool FormCloseQuery(HvtForm& form) {
                       BoxButtons::OkCancel) != BoxAnswer::Ok) {
     return false;
   }
+  // A closing station never leaves a high-voltage test running on the bench.
+  if (form.Running) StopBtnClick(form);
   ReleaseInstrument(form);
   return true;
 }

@@ -1,0 +1,149 @@
+#include "run/measurement.h"
+
+#include <vector>
+
+#include "common/number_text.h"
+#include "designer/cell_check.h"
+#include "designer/step_record.h"
+#include "instrument/limits.h"
+#include "instrument/model_table.h"
+#include "run/result_table.h"
+#include "run/run_control.h"
+#include "shell/hvt_form.h"
+
+namespace hvt {
+namespace {
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    fields.push_back(
+        line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return fields;
+}
+
+std::string Chars(const std::string& field, size_t from, size_t count = std::string::npos) {
+  return from < field.size() ? field.substr(from, count) : std::string();
+}
+
+struct Reading {
+  std::string value;
+  std::string unit;
+  bool overRange = false;
+};
+
+Reading SplitPlain(const std::string& field) {
+  return {Chars(field, 0, 5), Trim(Chars(field, 5))};
+}
+
+Reading SplitIr(const std::string& field, const ModelInfo* model) {
+  if (Trim(Chars(field, 5, 1)) == "G") {
+    Reading reading{Trim(Chars(field, 0, 5)), Trim(Chars(field, 5))};
+    reading.overRange = !reading.value.empty() && reading.value[0] == '>';
+    return reading;
+  }
+  if (model && model->irKind == IrKind::Megohm) {
+    return {Chars(field, 0, 4), Trim(Chars(field, 4, 1) + Chars(field, 6))};
+  }
+  return {Chars(field, 1, 4), Trim(Chars(field, 5))};
+}
+
+std::string Judgement(const std::string& field) {
+  const std::string text = ToUpper(Trim(field));
+  if (text == "PASS" || text == "FAIL" || text.empty()) return text;
+  return "FAIL(" + text + ")";
+}
+
+// Writes "value unit", the value reformatted with `decimals` (none: as received). False
+// when the value is no number.
+bool WriteReading(HvtForm& form, int col, const Reading& reading, std::optional<int> decimals) {
+  if (!reading.overRange && !IsDecimalText(reading.value)) return false;
+  std::string value = reading.value;
+  if (!reading.overRange && decimals) value = FormatRounded(DecimalTextValue(value), *decimals);
+  form.TestResultGrid.SetCell(col, form.ResultRow, value + " " + reading.unit);
+  return true;
+}
+
+void EndRun(HvtForm& form) {
+  form.TestModeGroupBox.enabled = true;
+  form.StopBtn.enabled = false;
+  form.MeasSaveBtn.enabled = true;
+  form.ClearTestResultBtn.enabled = true;
+  form.RunEnded = true;
+}
+
+}  // namespace
+
+void ParseMeasurement(HvtForm& form, const std::string& line) {
+  const std::vector<std::string> fields = Fields(line);
+  Grid& results = form.TestResultGrid;
+  const int row = form.ResultRow;
+  const std::string function = ToUpper(Trim(fields[0]));
+  if (function != results.Cell(kResultFunction, row)) {
+    form.BadMeasure = true;
+    return;
+  }
+  if (fields.size() < 2) return;
+  results.SetCell(kResultJudgement, row, Judgement(fields[1]));
+  const std::optional<TestFunction> kind = ParseFunction(function);
+  const ModelInfo* model = FindModel(form.ModelName);
+  const bool gb = kind == TestFunction::GB;
+
+  if (fields.size() < 3) return;
+  if (!WriteReading(form, kResultFirstReading, SplitPlain(fields[2]), gb ? 2 : 3)) {
+    form.BadMeasure = true;
+    return;
+  }
+  if (fields.size() < 4) return;
+  const bool irLine = kind == TestFunction::IR && model && model->irKind != IrKind::None;
+  std::optional<int> secondDecimals;
+  if (kind && IsWithstand(*kind)) {
+    const std::optional<double> hi = ParseNumber(NormalizeNumberText(
+        form.ProDesGrid.Cell(kColHiSet, form.CurStep), form.CommaDecimalLocale));
+    secondDecimals = HiSetBandDecimals(hi.value_or(0));
+  } else if (gb) {
+    secondDecimals = kGbLimitDecimals;
+  }
+  const Reading second = irLine ? SplitIr(fields[3], model) : SplitPlain(fields[3]);
+  if (!WriteReading(form, kResultSecondReading, second, irLine ? std::nullopt : secondDecimals)) {
+    form.BadMeasure = true;
+    return;
+  }
+  if (fields.size() < 5) return;
+  const std::string& time = fields[4];
+  const Reading seconds{Chars(time, 2, 5),
+                        Trim(time.size() > 8 ? time.substr(7, time.size() - 8) : std::string())};
+  if (!WriteReading(form, kResultTime, seconds, kTimingDecimals)) form.BadMeasure = true;
+}
+
+void MakeRunDecision(HvtForm& form) {
+  const int steps = form.ProDesGrid.RowCount() - 1;
+  const int loops = LoopCount(form);
+  const bool passed = form.TestResultGrid.Cell(kResultJudgement, form.ResultRow) == "PASS";
+  const bool holdOff = form.PassHold == "Off";
+  const bool goesOn = (holdOff && (passed || form.FailMode == "Continue")) ||
+                      (form.PassHold == "On" && !passed && form.FailMode == "Continue") ||
+                      (form.PassHold.empty() && form.FailMode.empty());
+  const bool lastOfAll = form.CurStep == steps && form.CurLoop == loops;
+  if (goesOn && !lastOfAll) {
+    if (form.CurStep == steps && form.CurLoop != loops && !form.RunEnded) {
+      form.CurStep = 0;
+      ++form.CurLoop;
+    }
+    form.StepTimer.enabled = true;
+    return;
+  }
+  form.Running = false;
+  form.RunHalted = true;
+  if (lastOfAll || (!passed && form.FailMode == "Stop")) EndRun(form);
+  form.StartBtn.enabled = true;
+  form.TestResultGrid.selectionColor = Color::Yellow;
+  ShowRunStatus(form);
+}
+
+}  // namespace hvt

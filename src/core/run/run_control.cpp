@@ -1,0 +1,179 @@
+#include "run/run_control.h"
+
+#include "common/number_text.h"
+#include "designer/step_record.h"
+#include "designer/validation.h"
+#include "link/transport.h"
+#include "run/result_table.h"
+#include "shell/hvt_form.h"
+
+namespace hvt {
+namespace {
+
+constexpr int kLastRecordColumn = 18;  // a selected result row spans columns 0..18
+
+void Warn(HvtForm& form, std::string_view text) {
+  form.ui.ShowBox(form.WarningCaption, std::string(text), BoxIcon::Warning, BoxButtons::Ok);
+}
+
+void ClearResults(HvtForm& form) {
+  Grid& results = form.TestResultGrid;
+  results.ClearRect(0, 1, kTestResultColumns - 1, results.RowCount() - 1);
+  results.SetRowCount(2);
+}
+
+void FreshRunStart(HvtForm& form) {
+  if (form.TestModeRadio.index == 0) {  // Single
+    ClearResults(form);
+    form.ResultRow = 1;
+  } else {
+    ++form.ResultRow;
+  }
+  form.CurStep = 1;
+  form.CurLoop = 1;
+  form.RunHalted = false;
+  form.RunEnded = false;
+}
+
+bool ResumeHolds(const HvtForm& form) {
+  if (form.RunEnded || !form.RunHalted) return false;
+  const bool passed = form.TestResultGrid.Cell(kResultJudgement, form.ResultRow) == "PASS";
+  return (form.PassHold == "On" && passed) || (form.FailMode == "Hold" && !passed);
+}
+
+// "007" for 7, "042" for 42, plain from 100 on.
+std::string StepText(int step) {
+  if (step >= 1 && step <= 9) return "00" + std::to_string(step);
+  if (step >= 10 && step <= 99) return "0" + std::to_string(step);
+  return std::to_string(step);
+}
+
+bool LoopInRange(const std::string& text) {
+  const std::optional<long long> loops = ParseWholeNumber(text);
+  return loops && *loops >= 1 && *loops <= kMaxLoops;
+}
+
+}  // namespace
+
+int LoopCount(const HvtForm& form) {
+  const std::optional<long long> loops = ParseWholeNumber(form.LoopEdit.text);
+  return loops && *loops >= 1 ? static_cast<int>(*loops) : 1;
+}
+
+void ShowRunStatus(HvtForm& form) {
+  const int steps = form.ProDesGrid.RowCount() - 1;
+  if (form.Running) {
+    form.RunStatusText = "Testing step " + std::to_string(form.CurStep) + " of " +
+                         std::to_string(steps) + ", loop " + std::to_string(form.CurLoop) + " of " +
+                         std::to_string(LoopCount(form));
+  } else if (form.RunEnded) {
+    form.RunStatusText = "Run ended";
+  } else if (form.RunHalted && !form.RunStatusText.empty()) {
+    form.RunStatusText = "Run halted after step " + std::to_string(form.CurStep);
+  }
+}
+
+void StartBtnClick(HvtForm& form) {
+  if (form.Running) return;
+  if (!form.Downloaded) {
+    Warn(form, std::string(kNotLoadedMessage) + form.ModelName);
+    return;
+  }
+  form.Running = true;
+  form.StartBtn.enabled = false;
+  form.MeasSaveBtn.enabled = false;
+  form.ClearTestResultBtn.enabled = false;
+  form.TestStatusPanel.enabled = false;
+  form.StopBtn.enabled = true;
+  form.MeasRetry = 0;
+  if (ResumeHolds(form)) {
+    ++form.CurStep;
+    ++form.ResultRow;
+  } else {
+    FreshRunStart(form);
+  }
+  form.TestResultGrid.selectionColor = Color::Red;
+  ShowRunStatus(form);
+  StartTestStep(form, form.CurStep);
+  form.TestStatusPanel.enabled = form.Connected();
+  form.FocusedControl = "TestResultGrid";
+  form.TestModeGroupBox.enabled = false;
+}
+
+void StopBtnClick(HvtForm& form) {
+  form.RunHalted = true;
+  form.Running = false;
+  form.StartBtn.enabled = true;
+  form.MeasSaveBtn.enabled = true;
+  form.ClearTestResultBtn.enabled = true;
+  form.StopBtn.enabled = false;
+  form.TestResultGrid.selectionColor = Color::Yellow;
+  form.RxBuffer.clear();
+  form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));
+  SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
+  form.TestModeGroupBox.enabled = true;
+  ShowRunStatus(form);
+}
+
+void ClearTestResultBtnClick(HvtForm& form) {
+  ClearResults(form);
+  form.ResultRow = 0;
+}
+
+void LoopEditExit(HvtForm& form) {
+  if (form.LoopEdit.text.empty()) {
+    form.LoopEdit.text = "1";
+    return;
+  }
+  if (!LoopInRange(form.LoopEdit.text)) {
+    Warn(form, kLoopRangeMessage);
+    form.FocusedControl = "LoopEdit";
+    form.InputInvalid = true;
+  } else {
+    form.InputInvalid = false;
+  }
+}
+
+void LoopEditKeyDown(HvtForm& form, int key) {
+  if (key != kKeyEnter) return;
+  if (form.LoopEdit.text.empty()) {
+    form.LoopEdit.text = "1";
+    return;
+  }
+  if (!LoopInRange(form.LoopEdit.text)) {
+    Warn(form, kLoopRangeMessage);
+    form.FocusedControl = "LoopEdit";
+  }
+}
+
+void RunTimerTick(HvtForm& form) {
+  if (!form.Running) return;
+  ++form.CurStep;
+  ++form.ResultRow;
+  ShowRunStatus(form);
+  StartTestStep(form, form.CurStep);
+}
+
+void StartTestStep(HvtForm& form, int step) {
+  Grid& results = form.TestResultGrid;
+  if (results.RowCount() > 1) results.SetRowCount(form.ResultRow + 1);
+  results.row = form.ResultRow;
+  results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
+  FillResultRow(form, form.ResultRow, step);
+
+  const int steps = form.ProDesGrid.RowCount() - 1;
+  if (steps < 2 || step == steps) {
+    form.PassHold.clear();
+    form.FailMode.clear();
+  } else {
+    form.PassHold = form.ProDesGrid.Cell(kColPassHold, step);
+    form.FailMode = form.ProDesGrid.Cell(kColFailMode, step);
+  }
+  const std::string text = StepText(step);
+  SendCommand(form, "*CLS");
+  SendAndVerify(form, "MANU:STEP " + text, "MANU:STEP?", text);
+  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  SendAndVerify(form, "FUNC:TEST ON", "FUNC:TEST?", "TEST ON");
+}
+
+}  // namespace hvt

@@ -1,0 +1,36 @@
+// Running the downloaded procedure: Start (fresh or resumed), Stop, Clear Test Result, the
+// loop count, and each step selected and started on the instrument with its row in the
+// result table.
+#pragma once
+
+#include <string_view>
+
+namespace hvt {
+
+struct HvtForm;
+
+inline constexpr std::string_view kNotLoadedMessage =
+    "The ''Test Parameter'' has not been Loading to ";
+inline constexpr std::string_view kLoopRangeMessage =
+    " ''Loop'' over  range!  1 <= Loop  <= 10000 !";
+inline constexpr int kMaxLoops = 10000;
+inline constexpr std::string_view kStopText = "STOP";
+
+void StartBtnClick(HvtForm& form);
+void StopBtnClick(HvtForm& form);
+void ClearTestResultBtnClick(HvtForm& form);
+void LoopEditExit(HvtForm& form);
+void LoopEditKeyDown(HvtForm& form, int key);
+
+// The run half of the step timer: the next step in a new row.
+void RunTimerTick(HvtForm& form);
+
+void StartTestStep(HvtForm& form, int step);
+
+// The loop count of the run: the whole number in the loop edit, 1 when it holds none.
+int LoopCount(const HvtForm& form);
+
+// "Testing step 2 of 5, loop 1 of 3" while a run goes on, a word on a pause or an end.
+void ShowRunStatus(HvtForm& form);
+
+}  // namespace hvt

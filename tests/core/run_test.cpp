@@ -1,0 +1,429 @@
+// Test runs against the simulated instrument on virtual time: whole procedures by steps
+// and loops, holds, stops and ends, the receive handler's lines, and the measurement parse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "designer/step_record.h"
+#include "download/download.h"
+#include "form_fixture.h"
+#include "link/link_status.h"
+#include "link/port_panel.h"
+#include "run/measurement.h"
+#include "run/receive.h"
+#include "run/result_table.h"
+#include "run/run_control.h"
+#include "run/step_timer.h"
+#include "sim/instrument.h"
+#include "station/session.h"
+
+namespace hvt {
+namespace {
+
+using testing::FakeUi;
+
+// Replaces the instrument's answers to "MEAS?" by a bad line, `count` times.
+class BadMeasurements : public sim::LineDevice {
+ public:
+  BadMeasurements(sim::LineDevice& inner, int count) : inner_(inner), left_(count) {}
+  void Receive(std::int64_t now, const std::string& bytes) override {
+    if (bytes == "MEAS?\n" && left_ > 0) {
+      --left_;
+      pending_ += "XYZ ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n";  // not the step's function
+      return;
+    }
+    inner_.Receive(now, bytes);
+  }
+  std::string Transmit(std::int64_t now) override {
+    std::string out = std::move(pending_);
+    pending_.clear();
+    return out + inner_.Transmit(now);
+  }
+  bool LineUp() const override { return inner_.LineUp(); }
+
+ private:
+  sim::LineDevice& inner_;
+  int left_;
+  std::string pending_;
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() { Reset({}); }
+  void Reset(sim::SimOptions options, int badMeasurements = 0) {
+    form.reset();
+    port.reset();
+    instrument = std::make_unique<sim::Instrument>(std::move(options));
+    bad = std::make_unique<BadMeasurements>(*instrument, badMeasurements);
+    port = std::make_unique<sim::ClockedPort>(clock, *bad);
+    form = std::make_unique<HvtForm>(ui, clock, *port);
+    port->SetRxCharHandler([this](int count) { HVTComRxChar(*form, count); });
+    InitSession(*form, {(folder.Path() / "HVT-7000").string(), ""});
+    SetComPortOkBtnClick(*form);
+    ASSERT_TRUE(form->Connected());
+  }
+  // A procedure of `count` default ACW steps, each changed by `edit`, downloaded.
+  void Procedure(int count, std::vector<std::pair<int, std::pair<int, std::string>>> cells = {}) {
+    Grid& grid = form->ProDesGrid;
+    grid.SetRowCount(count + 1);
+    for (int row = 1; row <= count; ++row) WriteDefaultStep(*form, row);
+    RenumberSteps(grid);
+    for (auto& [row, cell] : cells) grid.SetCell(cell.first, row, cell.second);
+    ProDesLoadBtnClick(*form);
+    StepTimerTimer(*form);
+    ASSERT_TRUE(form->Downloaded) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+    ui.boxes.clear();
+  }
+  // The window's idle loop: the step timer and the received characters, until the run
+  // halts or `ms` of virtual time have passed.
+  void Idle(int ms = 60000) {
+    for (int t = 0; t < ms; t += 10) {
+      clock.Advance(10);
+      if (form->StepTimer.enabled) StepTimerTimer(*form);
+      port->Pump();
+      if (!form->Running && !form->StepTimer.enabled) return;
+    }
+  }
+  const std::string& Result(int col, int row) { return form->TestResultGrid.Cell(col, row); }
+  std::vector<std::string> Column(int col) {
+    std::vector<std::string> cells;
+    for (int row = 1; row < form->TestResultGrid.RowCount(); ++row)
+      cells.push_back(Result(col, row));
+    return cells;
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (const std::string& text : port->Written())
+      lines.push_back(text.substr(0, text.size() - 1));
+    return lines;
+  }
+
+  testing::TempFolder folder;
+  FakeUi ui;
+  testing::VirtualClock clock;
+  std::unique_ptr<sim::Instrument> instrument;
+  std::unique_ptr<BadMeasurements> bad;
+  std::unique_ptr<sim::ClockedPort> port;
+  std::unique_ptr<HvtForm> form;
+};
+
+TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
+  Procedure(2);
+  form->LoopEdit.text = "3";
+  StartBtnClick(*form);
+  EXPECT_TRUE(form->Running);
+  EXPECT_FALSE(form->StartBtn.enabled);
+  EXPECT_TRUE(form->StopBtn.enabled);
+  EXPECT_FALSE(form->TestModeGroupBox.enabled);
+  EXPECT_EQ(form->TestResultGrid.selectionColor, Color::Red);
+  EXPECT_EQ(form->RunStatusText, "Testing step 1 of 2, loop 1 of 3");
+  Idle();
+  EXPECT_EQ(Column(kResultLoop), (std::vector<std::string>{"1", "1", "2", "2", "3", "3"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2", "1", "2", "1", "2"}));
+  EXPECT_EQ(Column(kResultJudgement), std::vector<std::string>(6, "PASS"));
+  EXPECT_EQ(Result(kResultFirstReading, 1), "0.100 kV");
+  EXPECT_EQ(Result(kResultTime, 1), "1.0 S");
+  EXPECT_EQ(Result(5, 1), "0.100 KV");
+  EXPECT_EQ(Result(4, 1), "50 Hz");
+  EXPECT_EQ(Result(9, 1), "0.1 S");
+  EXPECT_EQ(Result(11, 1), "Off");
+  EXPECT_TRUE(form->RunEnded);
+  EXPECT_FALSE(form->Running);
+  EXPECT_TRUE(form->StartBtn.enabled);
+  EXPECT_FALSE(form->StopBtn.enabled);
+  EXPECT_TRUE(form->MeasSaveBtn.enabled);
+  EXPECT_TRUE(form->TestModeGroupBox.enabled);
+  EXPECT_EQ(form->TestResultGrid.selectionColor, Color::Yellow);
+  EXPECT_TRUE(ui.boxes.empty());
+
+  StartBtnClick(*form);  // Sequence: the next run goes on below
+  Idle();
+  EXPECT_EQ(form->TestResultGrid.RowCount(), 13);
+  form->TestModeRadio.index = 0;  // Single: a fresh run empties the table first
+  form->LoopEdit.text = "1";
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(form->TestResultGrid.RowCount(), 3);
+  EXPECT_EQ(Column(kResultJudgement), std::vector<std::string>(2, "PASS"));
+}
+
+TEST_F(RunTest, APassHoldPausesAndStartResumesWithTheNextStep) {
+  Procedure(3, {{1, {kColPassHold, "On"}}});
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_FALSE(form->Running);
+  EXPECT_TRUE(form->RunHalted);
+  EXPECT_FALSE(form->RunEnded);
+  EXPECT_TRUE(form->StartBtn.enabled);
+  EXPECT_TRUE(form->StopBtn.enabled) << "a pause can still be stopped";
+  EXPECT_FALSE(form->MeasSaveBtn.enabled);
+  EXPECT_EQ(form->TestResultGrid.RowCount(), 2);
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Column(kResultLoop), (std::vector<std::string>{"1", "1", "1"}));
+  EXPECT_TRUE(form->RunEnded);
+}
+
+TEST_F(RunTest, AFailHoldPausesAndFailModeStopEnds) {
+  sim::SimOptions failing;
+  failing.scenario = sim::Scenario::AllFailHi;
+  Reset(failing);
+  Procedure(3, {{1, {kColFailMode, "Hold"}}, {2, {kColFailMode, "Stop"}}});
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(Result(kResultJudgement, 1), "FAIL(HI)");
+  EXPECT_FALSE(form->RunEnded) << "a fail hold is a pause";
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(form->RunEnded) << "fail mode Stop ends the run";
+  EXPECT_FALSE(form->StopBtn.enabled);
+}
+
+TEST_F(RunTest, AFailedStepWithContinueGoesOn) {
+  sim::SimOptions alternate;
+  alternate.scenario = sim::Scenario::Alternate;
+  Reset(alternate);
+  Procedure(3);
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(Column(kResultJudgement), (std::vector<std::string>{"PASS", "FAIL(HI)", "PASS"}));
+  EXPECT_TRUE(form->RunEnded);
+}
+
+TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
+  Reset({}, 5);
+  Procedure(2);
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Receive ''Measure'' Error !"});
+  EXPECT_TRUE(form->RunEnded);
+  EXPECT_FALSE(form->Running);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "MEAS?"), 5);
+}
+
+TEST_F(RunTest, FourBadLinesAreAskedAgainAndTheFifthCounts) {
+  Reset({}, 4);
+  Procedure(1);
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(Result(kResultJudgement, 1), "PASS");
+}
+
+TEST_F(RunTest, StopWritesStopAndTurnsTheTestOff) {
+  Procedure(2, {{1, {kColTimer, "30.0"}}});
+  StartBtnClick(*form);
+  clock.Advance(1000);
+  port->Pump();
+  ASSERT_TRUE(instrument->Testing(clock.NowMs()));
+  port->ClearWritten();
+  StopBtnClick(*form);
+  EXPECT_EQ(Result(kResultJudgement, 1), "STOP");
+  EXPECT_EQ(Lines().front(), "FUNC:TEST OFF;:FUNC:TEST?");
+  EXPECT_FALSE(instrument->Testing(clock.NowMs()));
+  EXPECT_FALSE(form->CommandFailed);
+  EXPECT_FALSE(form->Running);
+  EXPECT_TRUE(form->StartBtn.enabled);
+  EXPECT_FALSE(form->StopBtn.enabled);
+  Idle(3000);
+  EXPECT_EQ(Result(kResultJudgement, 1), "STOP") << "nothing arrives after the stop";
+  StartBtnClick(*form);  // no hold: a fresh run in the next row
+  EXPECT_EQ(form->CurStep, 1);
+  EXPECT_EQ(form->ResultRow, 2);
+}
+
+TEST_F(RunTest, StartNeedsADownloadedProcedure) {
+  form->Downloaded = false;
+  StartBtnClick(*form);
+  EXPECT_EQ(ui.Texts(),
+            std::vector<std::string>{"The ''Test Parameter'' has not been Loading to HVT-7240"});
+  EXPECT_FALSE(form->Running);
+}
+
+TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
+  Procedure(1);
+  for (auto [step, text] : {std::pair{7, "007"}, {42, "042"}, {100, "100"}}) {
+    port->ClearWritten();
+    form->ProDesGrid.SetRowCount(step + 1);
+    for (int row = 1; row <= step; ++row) WriteDefaultStep(*form, row);
+    RenumberSteps(form->ProDesGrid);
+    form->ResultRow = 1;
+    StartTestStep(*form, step);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "*CLS");
+    EXPECT_EQ(lines[1], "MANU:STEP " + std::string(text) + ";:MANU:STEP?");
+  }
+}
+
+TEST_F(RunTest, TheLastStepNeverHolds) {
+  Procedure(1, {{1, {kColPassHold, "On"}}});
+  StartBtnClick(*form);
+  EXPECT_EQ(form->PassHold, "");
+  EXPECT_EQ(form->FailMode, "");
+  Idle();
+  EXPECT_TRUE(form->RunEnded);
+}
+
+TEST_F(RunTest, LoopCountChecks) {
+  const char* const message = " ''Loop'' over  range!  1 <= Loop  <= 10000 !";
+  for (const char* text : {"0", "10001", "99999"}) {
+    ui.boxes.clear();
+    form->LoopEdit.text = text;
+    LoopEditExit(*form);
+    EXPECT_TRUE(form->InputInvalid) << text;
+    LoopEditKeyDown(*form, 13);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{message, message})) << text;
+  }
+  for (const char* text : {"1", "10000"}) {
+    ui.boxes.clear();
+    form->LoopEdit.text = text;
+    LoopEditExit(*form);
+    LoopEditKeyDown(*form, 13);
+    EXPECT_TRUE(ui.boxes.empty()) << text;
+    EXPECT_FALSE(form->InputInvalid) << text;
+  }
+  form->LoopEdit.text = "";
+  LoopEditExit(*form);
+  EXPECT_EQ(form->LoopEdit.text, "1");
+}
+
+TEST_F(RunTest, ALinePulledDuringARunEndsItAndKeepsTheResults) {
+  sim::SimOptions options;
+  Reset(options);
+  Procedure(3);
+  StartBtnClick(*form);
+  Idle(2500);  // step 1 is done, step 2 under test
+  ASSERT_EQ(Result(kResultJudgement, 1), "PASS");
+  port->Close();  // the cable: the port finds itself closed
+  HVTComLineLost(*form);
+  Idle();
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
+  EXPECT_FALSE(form->Running);
+  EXPECT_TRUE(form->RunEnded);
+  EXPECT_FALSE(form->Connected());
+  EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "nothing in the table is lost";
+  EXPECT_EQ(Result(1, 2), "2");
+}
+
+TEST_F(RunTest, ClosingDuringATestTurnsItOffBeforeTheRelease) {
+  Procedure(1, {{1, {kColTimer, "30.0"}}});
+  StartBtnClick(*form);
+  ASSERT_TRUE(instrument->Testing(clock.NowMs()));
+  port->ClearWritten();
+  ui.boxAnswers = {BoxAnswer::Ok};
+  EXPECT_TRUE(FormCloseQuery(*form));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"FUNC:TEST OFF;:FUNC:TEST?", "*RMTOFF"}));
+  EXPECT_FALSE(instrument->Testing(clock.NowMs()));
+}
+
+// The receive handler fed line by line, with a scripted instrument.
+class ReceiveLinesTest : public testing::FormTest {
+ protected:
+  ReceiveLinesTest() {
+    Connect("HVT-7240");
+    port.SetRxCharHandler([this](int count) { HVTComRxChar(form, count); });
+    form.ResultRow = 1;
+    form.CurStep = 1;
+    form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
+  }
+  void Arrive(const std::string& text) {
+    device.SendAt(clock.NowMs(), text);
+    port.Pump();
+  }
+  int MeasQueries() {
+    return static_cast<int>(std::count(device.lines.begin(), device.lines.end(), "MEAS?"));
+  }
+};
+
+TEST_F(ReceiveLinesTest, OkInThreePiecesIsAnsweredOnce) {
+  Arrive("O");
+  Arrive("K");
+  Arrive("\r\n");
+  EXPECT_EQ(MeasQueries(), 1);
+  EXPECT_EQ(form.LastCommand, "MEAS?");
+}
+
+TEST_F(ReceiveLinesTest, LongShortAndStrayLines) {
+  const std::string line = "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n";
+  ASSERT_EQ(line.size(), 38u);
+  form.LastCommand = "MEAS?";
+  Arrive(line + "\r\n");  // 40 characters, the 38th a line feed: parsed
+  EXPECT_EQ(form.TestResultGrid.Cell(kResultJudgement, 1), "PASS");
+  EXPECT_EQ(MeasQueries(), 0);
+
+  form.LastCommand = "MEAS?";
+  Arrive(line.substr(0, 36) + "xx\r\n");  // the 38th is no line feed: asked again
+  EXPECT_EQ(MeasQueries(), 1);
+
+  form.LastCommand = "MEAS?";
+  Arrive("ACW ,PASS\r\n");  // a short line is no result either
+  EXPECT_EQ(MeasQueries(), 2);
+
+  form.LastCommand = "SYST:ERR?";
+  Arrive("stray\r\n");  // nothing waits for it
+  EXPECT_EQ(MeasQueries(), 2);
+  EXPECT_TRUE(form.RxBuffer.empty());
+}
+
+TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* function;
+    const char* hiSet;
+    const char* line;  // 36 characters, without "\r\n"
+    const char* judgement;
+    const char* first;
+    const char* second;
+    const char* time;
+  };
+  const Case cases[] = {
+      {"AcwSmallHi", "HVT-7240", "ACW", "0.500", "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S", "PASS",
+       "1.500 kV", "0.250 mA", "1.0 S"},
+      {"AcwMidHi", "HVT-7240", "ACW", "5.00", "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S", "PASS",
+       "1.500 kV", "0.25 mA", "1.0 S"},
+      {"AcwHighHi", "HVT-7240", "ACW", "20.0", "ACW , HI ,1.500kV,12.25mA  ,T=001.0S", "FAIL(HI)",
+       "1.500 kV", "12.3 mA", "1.0 S"},
+      {"DcwEmptyJudgement", "HVT-7240", "DCW", "1.000", "DCW ,    ,2.000kV,0.100mA  ,T=002.5S", "",
+       "2.000 kV", "0.100 mA", "2.5 S"},
+      {"Gb", "HVT-7240", "GB", "100.0", "GB  ,PASS,25.00A ,050.0mOhm,T=003.0S", "PASS", "25.00 A",
+       "50.0 mOhm", "3.0 S"},
+      {"IrMegohm", "HVT-7140", "IR", "9999", "IR  ,PASS,0.500kV,0550M Ohm,T=001.0S", "PASS",
+       "0.500 kV", "0550 MOhm", "1.0 S"},
+      {"IrGigohmM", "HVT-7240", "IR", "50.00", "IR  ,PASS,0.500kV, 0300MOhm,T=001.0S", "PASS",
+       "0.500 kV", "0300 MOhm", "1.0 S"},
+      {"IrGigohmG", "HVT-7240", "IR", "50.00", "IR  ,PASS,0.500kV,5.500GOhm,T=001.0S", "PASS",
+       "0.500 kV", "5.500 GOhm", "1.0 S"},
+      {"IrOverRange", "HVT-7240", "IR", "50.00", "IR  ,PASS,0.500kV,>50.0GOhm,T=001.0S", "PASS",
+       "0.500 kV", ">50.0 GOhm", "1.0 S"},
+  };
+  for (const Case& c : cases) {
+    form.ModelName = c.model;
+    form.TestResultGrid.ClearRect(0, 1, 19, 1);
+    form.TestResultGrid.SetCell(kResultFunction, 1, c.function);
+    form.ProDesGrid.SetCell(kColHiSet, 1, c.hiSet);
+    form.BadMeasure = false;
+    const std::string line = std::string(c.line) + "\r\n";
+    ASSERT_EQ(line.size(), 38u) << c.name;
+    ParseMeasurement(form, line);
+    EXPECT_FALSE(form.BadMeasure) << c.name;
+    EXPECT_EQ(form.TestResultGrid.Cell(kResultJudgement, 1), c.judgement) << c.name;
+    EXPECT_EQ(form.TestResultGrid.Cell(kResultFirstReading, 1), c.first) << c.name;
+    EXPECT_EQ(form.TestResultGrid.Cell(kResultSecondReading, 1), c.second) << c.name;
+    EXPECT_EQ(form.TestResultGrid.Cell(kResultTime, 1), c.time) << c.name;
+  }
+  form.TestResultGrid.SetCell(kResultFunction, 1, "DCW");
+  ParseMeasurement(form, "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n");
+  EXPECT_TRUE(form.BadMeasure) << "another function";
+  form.BadMeasure = false;
+  form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
+  ParseMeasurement(form, "ACW ,PASS,1.5x0kV,0.250mA  ,T=001.0S\r\n");
+  EXPECT_TRUE(form.BadMeasure) << "a reading that is no number";
+}
+
+}  // namespace
+}  // namespace hvt
