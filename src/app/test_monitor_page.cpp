@@ -1,25 +1,35 @@
 #include "test_monitor_page.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
+#include "designer/validation.h"
 #include "files/result_file.h"
 #include "grid_model.h"
 #include "run/result_table.h"
+#include "run/run_control.h"
 #include "widget_render.h"
 #include "widget_style.h"
 
 namespace hvt::app {
 namespace {
 
-constexpr int kTestResultWidths[] = {38, 33, 85, 41, 42, 66, 83, 83, 83, 52,
-                                     52, 63, 60, 58, 56, 48, 78, 83, 52, 80};
+// Narrower than the designed widths, so that the newest row's readings and verdict show
+// without scrolling sideways.
+constexpr int kTestResultWidths[] = {30, 30, 60, 34, 40, 60, 68, 64, 60, 40,
+                                     40, 40, 50, 56, 50, 44, 64, 72, 44, 62};
+const char* const kResultGridFont =
+    "QTableView { font-size: 10px; } QHeaderView { font-size: 10px; }";
 constexpr int kJudgementColumn = 19;
 
 // The banner's function labels: wide enough for "Insulation Resistance / Ground Bond"
@@ -45,7 +55,7 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   }
 
   auto* resultBox = new QGroupBox(ToQt(form.TestResultGroupBox.caption), testStatusPanel_);
-  resultBox->setGeometry(8, 76, 1000, 490);
+  resultBox->setGeometry(8, 76, 1062, 490);
   testResultModel_ = new GridModel(
       form.TestResultGrid,
       [this](int col, int row) -> GridModel::CellColors {
@@ -60,25 +70,29 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   testResultModel_->SetHeaderOverride(18, QStringLiteral("\nTime"));
   testResultGrid_ =
       MakeGrid(testResultModel_, kTestResultWidths, kTestResultColumns, 24, resultBox);
-  testResultGrid_->setGeometry(8, 22, 984, 460);
+  testResultGrid_->setGeometry(8, 22, 1046, 460);
+  testResultGrid_->setStyleSheet(testResultGrid_->styleSheet() + QLatin1String(kResultGridFont));
   testResultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  testResultGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  testResultGrid_->setSelectionMode(QAbstractItemView::NoSelection);
+  testResultGrid_->viewport()->installEventFilter(this);
 
   testModeGroupBox_ = new QGroupBox(ToQt(form.TestModeGroupBox.caption), testStatusPanel_);
-  testModeGroupBox_->setGeometry(1020, 76, 238, 150);
+  testModeGroupBox_->setGeometry(1078, 76, 182, 150);
   testModeRadio_ = new QButtonGroup(this);
   for (int i = 0; i < 2; ++i) {
     auto* radio = new QRadioButton(ToQt(form.TestModeRadio.items[i]), testModeGroupBox_);
     QPalette palette = radio->palette();
     palette.setColor(QPalette::WindowText, Qt::white);  // the label; the dot keeps its colour
     radio->setPalette(palette);
-    radio->setGeometry(16, 26 + 30 * i, 200, 24);
+    radio->setGeometry(16, 26 + 30 * i, 150, 24);
     testModeRadio_->addButton(radio, i);
   }
   auto* loopLabel = new QLabel(QStringLiteral("Loop "), testModeGroupBox_);
-  loopLabel->setGeometry(16, 100, 60, 26);
+  loopLabel->setGeometry(16, 100, 50, 26);
   loopEdit_ = new QLineEdit(testModeGroupBox_);
-  loopEdit_->setGeometry(80, 100, 120, 26);
+  loopEdit_->setGeometry(66, 100, 100, 26);
+  loopEdit_->setValidator(new QIntValidator(0, 99999, loopEdit_));
+  loopEdit_->installEventFilter(this);
   loopEdit_->setMaxLength(5);
   loopEdit_->setAlignment(Qt::AlignRight);
 
@@ -88,8 +102,23 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   clearTestResultBtn_ =
       MakeButton(ToQt(form.ClearTestResultBtn.caption), "fuchsia", testStatusPanel_);
   QPushButton* buttons[] = {startBtn_, stopBtn_, measSaveBtn_, clearTestResultBtn_};
-  for (int i = 0; i < 4; ++i) buttons[i]->setGeometry(1020, 250 + 80 * i, 238, 56);
+  for (int i = 0; i < 4; ++i) buttons[i]->setGeometry(1078, 250 + 80 * i, 182, 56);
+  runStatus_ = new QLabel(testStatusPanel_);
+  runStatus_->setGeometry(1078, 226, 182, 22);
+  runStatus_->setStyleSheet(QStringLiteral("color: yellow; font-size: 11px;"));
+  runStatus_->setObjectName(QStringLiteral("RunStatus"));
+
+  connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartBtnClick); });
+  connect(stopBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StopBtnClick); });
   connect(measSaveBtn_, &QPushButton::clicked, this, [this] { host_.Handle(MeasSaveBtnClick); });
+  connect(clearTestResultBtn_, &QPushButton::clicked, this,
+          [this] { host_.Handle(ClearTestResultBtnClick); });
+  connect(testModeRadio_, &QButtonGroup::idClicked, this, [this](int id) {
+    if (!host_.Rendering()) host_.Handle([id](HvtForm& f) { f.TestModeRadio.index = id; });
+  });
+  connect(loopEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    host_.Form().LoopEdit.text = FromQt(text);  // kept as typed, checked on leaving
+  });
 
   const std::pair<QObject*, const char*> names[] = {
       {testStatusPanel_, "TestStatusPanel"},
@@ -108,6 +137,32 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
 }
 
+bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
+  if (!host_.Rendering() && watched == loopEdit_) {
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      host_.Handle(LoopEditExit);
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        host_.Handle([](HvtForm& f) { LoopEditKeyDown(f, kKeyEnter); });
+        return true;
+      }
+    }
+  }
+  if (!host_.Rendering() && watched == testResultGrid_->viewport() &&
+      event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = testResultGrid_->indexAt(press->position().toPoint());
+    if (press->button() == Qt::LeftButton && index.isValid()) {
+      host_.Handle([&](HvtForm& f) { TestResultGridMouseDown(f, index.row() + 1); });
+    }
+    return true;  // the selection is the form's
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void TestMonitorPage::Render(const HvtForm& form) {
   testStatusPanel_->setEnabled(form.TestStatusPanel.enabled);
   ShowLabel(typeModeNoLab_, form.TypeModeNoLab);
@@ -123,6 +178,34 @@ void TestMonitorPage::Render(const HvtForm& form) {
   ShowButton(measSaveBtn_, form.MeasSaveBtn);
   ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
   testResultModel_->Refresh();
+  runStatus_->setText(ToQt(form.RunStatusText));
+
+  const Grid& results = form.TestResultGrid;
+  // The selection is red while a run goes on, yellow otherwise.
+  const bool red = results.selectionColor == Color::Red;
+  if (red != selectionRed_ || baseStyle_.isEmpty()) {
+    if (baseStyle_.isEmpty()) baseStyle_ = testResultGrid_->styleSheet();
+    selectionRed_ = red;
+    testResultGrid_->setStyleSheet(
+        baseStyle_ + QStringLiteral(" QTableView { selection-background-color: %1; "
+                                    "selection-color: black; }")
+                         .arg(red ? QStringLiteral("red") : QStringLiteral("yellow")));
+  }
+  // The selection covers columns 0..18 of one row: the verdict keeps its colour.
+  const CellRange& selection = results.selection;
+  testResultGrid_->clearSelection();
+  if (selection.top >= 1 && selection.top < results.RowCount()) {
+    const QItemSelection range(testResultModel_->index(selection.top - 1, selection.left),
+                               testResultModel_->index(selection.bottom - 1, selection.right));
+    testResultGrid_->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+  }
+  // The newest row stays in view as the table grows.
+  if (results.RowCount() != shownResultRows_) {
+    shownResultRows_ = results.RowCount();
+    if (form.ResultRow >= 1 && form.ResultRow < results.RowCount()) {
+      testResultGrid_->scrollTo(testResultModel_->index(form.ResultRow - 1, 0));
+    }
+  }
 }
 
 }  // namespace hvt::app

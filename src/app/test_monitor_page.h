@@ -24,6 +24,9 @@ class TestMonitorPage : public QWidget {
   TestMonitorPage(FormHost& host, QWidget* parent = nullptr);
   void Render(const HvtForm& form);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   FormHost& host_;
   QFrame* testStatusPanel_ = nullptr;
@@ -38,6 +41,10 @@ class TestMonitorPage : public QWidget {
   QPushButton* stopBtn_ = nullptr;
   QPushButton* measSaveBtn_ = nullptr;
   QPushButton* clearTestResultBtn_ = nullptr;
+  QLabel* runStatus_ = nullptr;
+  int shownResultRows_ = 0;
+  QString baseStyle_;
+  bool selectionRed_ = false;
 };
 
 }  // namespace hvt::app

@@ -146,6 +146,18 @@ void LoopEditKeyDown(HvtForm& form, int key) {
   }
 }
 
+void TestResultGridMouseDown(HvtForm& form, int row) {
+  Grid& results = form.TestResultGrid;
+  if (form.Running) {
+    results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
+    results.row = form.ResultRow;
+    return;
+  }
+  if (row < 1 || row >= results.RowCount()) return;
+  results.selection = {0, row, kLastRecordColumn, row};
+  results.row = row;
+}
+
 void RunTimerTick(HvtForm& form) {
   if (!form.Running) return;
   ++form.CurStep;

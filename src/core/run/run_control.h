@@ -30,6 +30,10 @@ void StartTestStep(HvtForm& form, int step);
 // The loop count of the run: the whole number in the loop edit, 1 when it holds none.
 int LoopCount(const HvtForm& form);
 
+// A click on a result row: during a run the selection stays on the row under test;
+// otherwise the clicked data row is selected (columns 0..18).
+void TestResultGridMouseDown(HvtForm& form, int row);
+
 // "Testing step 2 of 5, loop 1 of 3" while a run goes on, a word on a pause or an end.
 void ShowRunStatus(HvtForm& form);
 
