@@ -226,7 +226,8 @@ TEST_F(FilesTest, AFileThatCannotBeReadLeavesTheProcedureAndSaysWhy) {
   const auto keep = [&] { EXPECT_EQ(Cell(kColStepName, 1), "Mine"); };
   EXPECT_NE(ReadProcedureFile(form, Path("missing_ProDes.txt")), "");
   keep();
-  WriteAll(folder.Path() / "binary_ProDes.txt", std::string("\0\x01\xff\xfe garbage", 14));
+  const char binary[] = "\0\x01\xff\xfe garbage";
+  WriteAll(folder.Path() / "binary_ProDes.txt", std::string(binary, sizeof binary - 1));
   EXPECT_NE(ReadProcedureFile(form, Path("binary_ProDes.txt")), "");
   keep();
   WriteAll(folder.Path() / "empty_ProDes.txt", "");
