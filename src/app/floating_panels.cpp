@@ -11,8 +11,7 @@
 namespace hvt::app {
 
 FloatingPanels::FloatingPanels(FormHost& host, QWidget* parent) : QObject(parent) {
-  const HvtForm& form = host.Form();
-  commonUtilityPanel_ = MakeFloatingPanel(parent, form.CommonUtilityPanel.caption, 420, 320);
+  (void)host;
 
   loadParaHVTPanel_ = new QFrame(parent);
   loadParaHVTPanel_->setStyleSheet(QStringLiteral("background: red;"));
@@ -34,12 +33,10 @@ FloatingPanels::FloatingPanels(FormHost& host, QWidget* parent) : QObject(parent
   loadElapsed_->setObjectName(QStringLiteral("LoadElapsed"));
   loadParaHVTLabel_->setObjectName(QStringLiteral("LoadParaHVTLabel"));
 
-  commonUtilityPanel_->setObjectName(QStringLiteral("CommonUtilityPanel"));
   loadParaHVTPanel_->setObjectName(QStringLiteral("LoadParaHVTPanel"));
 }
 
 void FloatingPanels::Render(const HvtForm& form) {
-  commonUtilityPanel_->setVisible(form.CommonUtilityPanel.visible);
   loadParaHVTPanel_->setVisible(form.LoadParaHVTPanel.visible);
   loadParaHVTLabel_->setText(ToQt(form.LoadParaHVTPanel.caption));
   if (form.LoadParaHVTPanel.visible) {

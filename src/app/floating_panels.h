@@ -1,5 +1,5 @@
-// The two floating panels that only show the form: the utility settings panel and the
-// download's progress panel.
+// The download's progress panel, which only shows the form: the step being written, the
+// steps done and the elapsed time.
 #pragma once
 
 #include <QObject>
@@ -20,7 +20,6 @@ class FloatingPanels : public QObject {
   void Render(const HvtForm& form);
 
  private:
-  QFrame* commonUtilityPanel_ = nullptr;
   QFrame* loadParaHVTPanel_ = nullptr;
   QLabel* loadParaHVTLabel_ = nullptr;
   QProgressBar* loadProgress_ = nullptr;  // steps written of all

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -22,8 +23,11 @@
 #include "run/step_timer.h"
 #include "shell/window_texts.h"
 #include "station/session.h"
+#include "terminal/terminal.h"
 #include "terminal_page.h"
 #include "test_monitor_page.h"
+#include "utility/common_utility.h"
+#include "utility_panel_view.h"
 #include "widget_style.h"
 
 namespace hvt::app {
@@ -115,6 +119,7 @@ void MainWindow::BuildWidgets() {
 
   portPanel_ = new PortPanelView(*this, hvtPanel);
   floatingPanels_ = new FloatingPanels(*this, hvtPanel);
+  utilityPanel_ = new UtilityPanelView(*this, hvtPanel);
   BuildMenu();
 
   statusText_ = new QLabel(this);
@@ -133,7 +138,11 @@ void MainWindow::BuildMenu() {
   commonUtility1_->setObjectName(QStringLiteral("CommonUtility1"));
   about1_->setObjectName(QStringLiteral("About1"));
   connect(serial1_, &QAction::triggered, this, [this] { Handle(Serial1Click); });
+  connect(commonUtility1_, &QAction::triggered, this, [this] { Handle(CommonUtility1Click); });
   connect(about1_, &QAction::triggered, this, [this] { Handle(About1Click); });
+  // The terminal page has no tab: engineers open it with this key.
+  auto* terminal = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")), this);
+  connect(terminal, &QShortcut::activated, this, [this] { Handle(ShowTerminalPage); });
 }
 
 void MainWindow::OnPageChanged(int index) {
@@ -165,6 +174,7 @@ void MainWindow::Render() {
   HvtForm& form = Form();
   setWindowTitle(ToQt(form.Caption));
   statusText_->setText(ToQt(form.StatusBar));
+  pages_->setTabVisible(2, form.DemoPageVisible);
   pages_->setCurrentIndex(IndexOf(form.ActivePage));
   pages_->setEnabled(form.HVTPagEnabled);
   serial1_->setEnabled(form.Serial1.enabled);
@@ -175,6 +185,7 @@ void MainWindow::Render() {
   terminalPage_->Render(form);
   portPanel_->Render(form);
   floatingPanels_->Render(form);
+  utilityPanel_->Render(form);
   if (!form.StepTimer.enabled) {
     stepTimer_->stop();
   } else if (!stepTimer_->isActive()) {

@@ -24,6 +24,7 @@ class PortPanelView;
 class PortWatcher;
 class TerminalPage;
 class TestMonitorPage;
+class UtilityPanelView;
 
 class MainWindow : public QMainWindow, public FormHost {
   Q_OBJECT
@@ -65,6 +66,7 @@ class MainWindow : public QMainWindow, public FormHost {
   TerminalPage* terminalPage_ = nullptr;
   PortPanelView* portPanel_ = nullptr;
   FloatingPanels* floatingPanels_ = nullptr;
+  UtilityPanelView* utilityPanel_ = nullptr;
   // The link text lives in a permanent field: menu hints never blank it.
   QLabel* statusText_ = nullptr;
   QAction* serial1_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "qt_ui.h"
+#include "terminal/terminal.h"
 #include "widget_style.h"
 
 namespace hvt::app {
@@ -18,9 +19,25 @@ TerminalPage::TerminalPage(FormHost& host, QWidget* parent) : QWidget(parent), h
   receiveMemo_ = new QPlainTextEdit(this);
   receiveMemo_->setGeometry(20, 60, 800, 480);
   receiveMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  MakeButton(QStringLiteral("Send"), "lime", this)->setGeometry(860, 20, 160, 50);
-  MakeButton(QStringLiteral("Receive"), "red", this)->setGeometry(860, 90, 160, 50);
-  MakeButton(QStringLiteral("Clear"), "lime", this)->setGeometry(860, 160, 160, 50);
+  auto* send = MakeButton(QStringLiteral("Send"), "lime", this);
+  send->setGeometry(860, 20, 160, 50);
+  auto* receive = MakeButton(QStringLiteral("Receive"), "red", this);
+  receive->setGeometry(860, 90, 160, 50);
+  auto* clear = MakeButton(QStringLiteral("Clear"), "lime", this);
+  clear->setGeometry(860, 160, 160, 50);
+  send->setObjectName(QStringLiteral("VrShadowButton1"));
+  receive->setObjectName(QStringLiteral("VrShadowButton2"));
+  clear->setObjectName(QStringLiteral("VrShadowButton4"));
+  connect(send, &QPushButton::clicked, this, [this] {
+    host_.Handle([this](HvtForm& form) {
+      form.SendEdit.text = FromQt(sendEdit_->text());
+      VrShadowButton1Click(form);
+    });
+  });
+  connect(receive, &QPushButton::clicked, this, [this] { host_.Handle(VrShadowButton2Click); });
+  connect(clear, &QPushButton::clicked, this, [this] { host_.Handle(VrShadowButton4Click); });
+  connect(sendEdit_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { host_.Form().SendEdit.text = FromQt(text); });
   sendEdit_->setObjectName(QStringLiteral("SendEdit"));
   receiveMemo_->setObjectName(QStringLiteral("ReceiveMemo"));
 }

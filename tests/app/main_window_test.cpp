@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,8 @@ class MainWindowTest : public QObject {
   void theBannerTextsDoNotRunIntoEachOther();
   void anEditedCellIsCheckedWhenTheCurrentCellMoves();
   void loadingShowsItsProgressAndEndsLoaded();
+  void theUtilityPanelWritesTheBrightness();
+  void theTerminalPageOpensWithItsKey();
 };
 
 namespace {
@@ -239,6 +242,47 @@ void MainWindowTest::loadingShowsItsProgressAndEndsLoaded() {
   QVERIFY(!window.findChild<QFrame*>(QStringLiteral("LoadParaHVTPanel"))->isVisible());
   QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ProDesLoadBtn"))->isEnabled());
   QVERIFY(!window.Form().CommandFailed);  // no reply went to the idle receiver
+}
+
+void MainWindowTest::theUtilityPanelWritesTheBrightness() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  const std::string transcript = home.filePath(QStringLiteral("lines.txt")).toStdString();
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "1", "--transcript", transcript});
+  QVERIFY(sim.WaitFor(ports + "/COM1"));
+  MainWindow window(root, "");
+  window.show();
+  ConnectThroughThePanel(window);
+  window.findChild<QAction*>(QStringLiteral("CommonUtility1"))->trigger();
+  QVERIFY(window.findChild<QFrame*>(QStringLiteral("CommonUtilityPanel"))->isVisible());
+  auto* bright = window.findChild<QComboBox*>(QStringLiteral("LCDBright"));
+  QCOMPARE(bright->currentText(), QStringLiteral("BRIGHT"));
+  QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("LCDContrast"))->currentText(),
+           QStringLiteral("5"));
+  bright->setCurrentIndex(0);  // DARK
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("CommonUtilityOkBtn")),
+                    Qt::LeftButton);
+  QVERIFY(!window.findChild<QFrame*>(QStringLiteral("CommonUtilityPanel"))->isVisible());
+  QVERIFY(!window.Form().CommandFailed);
+  sim.Stop();
+  QFile lines(QString::fromStdString(transcript));
+  QVERIFY(lines.open(QIODevice::ReadOnly));
+  const QByteArray text = lines.readAll();
+  QVERIFY(text.contains("> SYST:LCD:BRIG 1;:SYST:LCD:BRIG?\n< 1\\r\n"));
+}
+
+void MainWindowTest::theTerminalPageOpensWithItsKey() {
+  QTemporaryDir home;
+  MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("HVTPag"));
+  QVERIFY(!pages->isTabVisible(2));
+  QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(pages->isTabVisible(2));
+  QCOMPARE(pages->currentIndex(), 2);
 }
 
 }  // namespace hvt::app

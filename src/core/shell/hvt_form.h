@@ -121,7 +121,8 @@ struct HvtForm {
   std::string ProDesSaveDialogFileName;
   std::string TestResultDialogFileName;
 
-  // Hidden terminal page.
+  // Hidden terminal page; its tab shows once an engineer asked for it.
+  bool DemoPageVisible = false;
   Edit SendEdit;
   std::string ReceiveMemo;
 
@@ -136,6 +137,10 @@ struct HvtForm {
   ChoiceList BuzzFailSoundSet;
   Edit BuzzPassSoundTime;
   Edit BuzzFailSoundTime;
+  // The instrument gave no usable duration: the edit is empty and is not written unless
+  // the operator types one.
+  bool BuzzPassTimeUnread = false;
+  bool BuzzFailTimeUnread = false;
   Panel LoadParaHVTPanel;
   // The download's progress, shown beside the caption: steps written of all, and since when.
   int LoadStepsDone = 0;

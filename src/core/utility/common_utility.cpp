@@ -1,0 +1,186 @@
+#include "utility/common_utility.h"
+
+#include "common/number_text.h"
+#include "designer/cell_check.h"
+#include "designer/validation.h"
+#include "link/transport.h"
+#include "shell/hvt_form.h"
+
+namespace hvt {
+namespace {
+
+ChoiceList& SoundList(HvtForm& form, Buzzer buzzer) {
+  return buzzer == Buzzer::Pass ? form.BuzzPassSoundSet : form.BuzzFailSoundSet;
+}
+
+Edit& TimeEdit(HvtForm& form, Buzzer buzzer) {
+  return buzzer == Buzzer::Pass ? form.BuzzPassSoundTime : form.BuzzFailSoundTime;
+}
+
+const Edit& TimeEdit(const HvtForm& form, Buzzer buzzer) {
+  return buzzer == Buzzer::Pass ? form.BuzzPassSoundTime : form.BuzzFailSoundTime;
+}
+
+const char* TimeEditName(Buzzer buzzer) {
+  return buzzer == Buzzer::Pass ? "BuzzPassSoundTime" : "BuzzFailSoundTime";
+}
+
+// The reply to `query`, asked up to five times until `usable` says it is.
+template <typename Usable>
+std::optional<std::string> AskUntil(HvtForm& form, const std::string& query, Usable usable) {
+  std::string reply;
+  for (int exchange = 0; exchange < kUtilityReadTries; ++exchange) {
+    SendCommand(form, query);
+    reply = ReadReply(form);
+    if (usable(reply)) return reply;
+  }
+  return std::nullopt;
+}
+
+// A list's index from an instrument value 1..count; an unusable reply leaves the list
+// without a choice, so that no value is shown that the instrument did not give.
+void ReadLevel(HvtForm& form, const std::string& query, ChoiceList& list) {
+  const std::optional<std::string> reply = AskUntil(form, query, IsDecimalText);
+  list.index = -1;
+  if (!reply) return;
+  int n = static_cast<int>(DecimalTextValue(*reply));
+  if (n != 0) n -= 1;
+  if (n >= 0 && n < static_cast<int>(list.items.size())) list.index = n;
+}
+
+void ReadSound(HvtForm& form, Buzzer buzzer, const std::string& query) {
+  std::string text;
+  const std::optional<std::string> reply = AskUntil(form, query, [&](const std::string& r) {
+    text = ToUpper(r);
+    return text == "ON" || text == "OFF";
+  });
+  if (!reply && text.empty()) text = "ON";  // an empty reply counts as ON
+  ChoiceList& list = SoundList(form, buzzer);
+  list.index = text == "ON" ? 0 : text == "OFF" ? 1 : -1;
+  TimeEdit(form, buzzer).enabled = list.index == 0;
+}
+
+void ReadTime(HvtForm& form, Buzzer buzzer, const std::string& query) {
+  std::string head;
+  const std::optional<std::string> reply = AskUntil(form, query, [&](const std::string& r) {
+    head = r.substr(0, 5);
+    return IsDecimalText(head);
+  });
+  bool& unreadable = buzzer == Buzzer::Pass ? form.BuzzPassTimeUnread : form.BuzzFailTimeUnread;
+  unreadable = false;
+  if (reply) {
+    TimeEdit(form, buzzer).text = FormatFixed(DecimalTextValue(head), 1);
+  } else if (head.empty()) {
+    TimeEdit(form, buzzer).text = FormatFixed(kEmptyTimeReplySeconds, 1);
+  } else {
+    TimeEdit(form, buzzer).text.clear();  // nothing usable came: shown empty, not written
+    unreadable = true;
+  }
+}
+
+bool Unread(const HvtForm& form, Buzzer buzzer) {
+  const bool flag = buzzer == Buzzer::Pass ? form.BuzzPassTimeUnread : form.BuzzFailTimeUnread;
+  return flag && TimeEdit(form, buzzer).text.empty();
+}
+
+// Steps 1 and 2 of the duration check; true when the value is in range (or became 0.5).
+bool CheckTime(HvtForm& form, Buzzer buzzer) {
+  Edit& edit = TimeEdit(form, buzzer);
+  const std::optional<double> value =
+      ParseNumber(NormalizeNumberText(edit.text, form.CommaDecimalLocale));
+  if (value && *value == 0) {
+    edit.text = FormatFixed(kShortestBuzzSeconds, 1);
+    return true;
+  }
+  if (!value || *value > kLongestBuzzSeconds || *value < kShortestBuzzSeconds) {
+    form.ui.ShowBox(form.WarningCaption, std::string(kBuzzTimeRangeMessage), BoxIcon::Warning,
+                    BoxButtons::Ok);
+    form.FocusedControl = TimeEditName(buzzer);
+    return false;
+  }
+  return true;
+}
+
+void ClosePanel(HvtForm& form) {
+  form.CommonUtilityPanel.visible = false;
+  form.TestStatusPanel.enabled = true;
+  form.ProDesPanel.enabled = true;
+}
+
+void WriteTime(HvtForm& form, Buzzer buzzer, const char* keyword) {
+  if (Unread(form, buzzer)) return;
+  const double seconds =
+      ParseNumber(NormalizeNumberText(TimeEdit(form, buzzer).text, form.CommaDecimalLocale))
+          .value_or(0);
+  SendAndVerify(form, std::string(keyword) + " " + FormatGeneral(seconds), std::string(keyword) + "?",
+                FormatPattern(seconds, 3, 1) + " S");
+}
+
+}  // namespace
+
+void CommonUtility1Click(HvtForm& form) {
+  if (form.Running) return;
+  form.CommonUtilityPanel.visible = true;
+  form.TestStatusPanel.enabled = false;
+  form.ProDesPanel.enabled = false;
+  ReadUtilitySettings(form);
+}
+
+void ReadUtilitySettings(HvtForm& form) {
+  ReadLevel(form, "SYST:LCD:CONT?", form.LCDContrast);
+  ReadLevel(form, "SYST:LCD:BRIG?", form.LCDBright);
+  ReadSound(form, Buzzer::Pass, "SYST:BUZZ:PSOUND?");
+  ReadSound(form, Buzzer::Fail, "SYST:BUZZ:FSOUND?");
+  ReadTime(form, Buzzer::Pass, "SYST:BUZZ:PTIM?");
+  ReadTime(form, Buzzer::Fail, "SYST:BUZZ:FTIM?");
+}
+
+void BuzzSoundSetChange(HvtForm& form, Buzzer buzzer) {
+  TimeEdit(form, buzzer).enabled = SoundList(form, buzzer).index == 0;
+}
+
+void BuzzSoundTimeExit(HvtForm& form, Buzzer buzzer) {
+  if (Unread(form, buzzer)) return;
+  form.InputInvalid = !CheckTime(form, buzzer);
+}
+
+void BuzzSoundTimeKeyDown(HvtForm& form, Buzzer buzzer, int key) {
+  if (key != kKeyEnter || Unread(form, buzzer)) return;
+  CheckTime(form, buzzer);
+}
+
+void CommonUtilityOkBtnClick(HvtForm& form) {
+  if (form.InputInvalid) return;
+  BuzzSoundTimeExit(form, Buzzer::Pass);
+  if (form.InputInvalid) return;
+  BuzzSoundTimeExit(form, Buzzer::Fail);
+  if (form.InputInvalid) return;
+  ClosePanel(form);
+  WriteUtilitySettings(form);
+}
+
+void CommonUtilityCancelBtnClick(HvtForm& form) {
+  ReadUtilitySettings(form);
+  form.InputInvalid = false;
+  ClosePanel(form);
+}
+
+void WriteUtilitySettings(HvtForm& form) {
+  // A list the instrument gave no value for, and the operator left alone, is not written.
+  if (form.LCDContrast.index >= 0) {
+    const std::string n = std::to_string(form.LCDContrast.index + 1);
+    SendAndVerify(form, "SYST:LCD:CONT " + n, "SYST:LCD:CONT?", n);
+  }
+  if (form.LCDBright.index >= 0) {
+    const std::string n = std::to_string(form.LCDBright.index + 1);
+    SendAndVerify(form, "SYST:LCD:BRIG " + n, "SYST:LCD:BRIG?", n);
+  }
+  const std::string pass = form.BuzzPassSoundSet.Text();
+  if (!pass.empty()) SendAndVerify(form, "SYST:BUZZ:PSOUND " + pass, "SYST:BUZZ:PSOUND?", pass);
+  if (pass == "ON") WriteTime(form, Buzzer::Pass, "SYST:BUZZ:PTIM");
+  const std::string fail = form.BuzzFailSoundSet.Text();
+  if (!fail.empty()) SendAndVerify(form, "SYST:BUZZ:FSOUND " + fail, "SYST:BUZZ:FSOUND?", fail);
+  if (fail == "ON") WriteTime(form, Buzzer::Fail, "SYST:BUZZ:FTIM");
+}
+
+}  // namespace hvt

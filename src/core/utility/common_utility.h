@@ -1,0 +1,33 @@
+// The "Common Utility" panel: the instrument's LCD contrast and brightness and its pass and
+// fail buzzer, read from the instrument when the panel opens and written back on Ok.
+#pragma once
+
+#include <string_view>
+
+namespace hvt {
+
+struct HvtForm;
+
+inline constexpr std::string_view kBuzzTimeRangeMessage =
+    " ''Time(S)'' over  range! 0.5 S <= Time(S) < 1000 S ! ";
+inline constexpr int kUtilityReadTries = 5;
+inline constexpr double kShortestBuzzSeconds = 0.5;
+inline constexpr double kLongestBuzzSeconds = 999.9;
+inline constexpr double kEmptyTimeReplySeconds = 0.2;
+
+enum class Buzzer { Pass, Fail };
+
+void CommonUtility1Click(HvtForm& form);
+void CommonUtilityOkBtnClick(HvtForm& form);
+void CommonUtilityCancelBtnClick(HvtForm& form);
+
+// A sound list changed: "ON" enables its duration edit.
+void BuzzSoundSetChange(HvtForm& form, Buzzer buzzer);
+// The duration edit was left, or Enter was pressed in it.
+void BuzzSoundTimeExit(HvtForm& form, Buzzer buzzer);
+void BuzzSoundTimeKeyDown(HvtForm& form, Buzzer buzzer, int key);
+
+void ReadUtilitySettings(HvtForm& form);
+void WriteUtilitySettings(HvtForm& form);
+
+}  // namespace hvt

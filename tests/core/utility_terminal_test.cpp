@@ -1,0 +1,193 @@
+// The utility settings panel and the raw terminal against the simulated instrument.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "designer/validation.h"
+#include "form_fixture.h"
+#include "link/port_panel.h"
+#include "run/receive.h"
+#include "run/result_table.h"
+#include "sim/instrument.h"
+#include "terminal/terminal.h"
+#include "utility/common_utility.h"
+
+namespace hvt {
+namespace {
+
+const char* const kTimeMessage = " ''Time(S)'' over  range! 0.5 S <= Time(S) < 1000 S ! ";
+
+class UtilityTest : public ::testing::Test {
+ protected:
+  UtilityTest() : port(clock, instrument), form(ui, clock, port) {
+    InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+    SetComPortOkBtnClick(form);
+    port.ClearWritten();
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (const std::string& text : port.Written()) lines.push_back(text.substr(0, text.size() - 1));
+    return lines;
+  }
+  bool Sent(const std::string& line) {
+    const auto lines = Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  testing::TempFolder folder;
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  sim::Instrument instrument{sim::SimOptions{}};
+  sim::ClockedPort port;
+  HvtForm form;
+};
+
+TEST_F(UtilityTest, OpeningReadsTheInstrumentAndOkWritesItBack) {
+  CommonUtility1Click(form);
+  EXPECT_TRUE(form.CommonUtilityPanel.visible);
+  EXPECT_FALSE(form.ProDesPanel.enabled);
+  EXPECT_EQ(form.LCDContrast.Text(), "5");
+  EXPECT_EQ(form.LCDBright.Text(), "BRIGHT");
+  EXPECT_EQ(form.BuzzPassSoundSet.Text(), "ON");
+  EXPECT_EQ(form.BuzzPassSoundTime.text, "0.5");
+  EXPECT_TRUE(form.BuzzPassSoundTime.enabled);
+
+  form.LCDBright.index = 0;         // DARK
+  form.BuzzPassSoundSet.index = 1;  // OFF
+  BuzzSoundSetChange(form, Buzzer::Pass);
+  EXPECT_FALSE(form.BuzzPassSoundTime.enabled);
+  form.BuzzFailSoundTime.text = "2";
+  port.ClearWritten();
+  CommonUtilityOkBtnClick(form);
+  EXPECT_FALSE(form.CommonUtilityPanel.visible);
+  EXPECT_TRUE(form.ProDesPanel.enabled);
+  EXPECT_TRUE(Sent("SYST:LCD:BRIG 1;:SYST:LCD:BRIG?"));
+  EXPECT_TRUE(Sent("SYST:BUZZ:PSOUND OFF;:SYST:BUZZ:PSOUND?"));
+  EXPECT_TRUE(Sent("SYST:BUZZ:FTIM 2;:SYST:BUZZ:FTIM?"));
+  for (const std::string& line : Lines()) {
+    EXPECT_EQ(line.rfind("SYST:BUZZ:PTIM ", 0), std::string::npos) << "the pass sound is off";
+  }
+  EXPECT_FALSE(form.CommandFailed) << "every setting verified (2 reads back as 002.0 S)";
+}
+
+TEST_F(UtilityTest, DurationLimits) {
+  struct Case {
+    const char* text;
+    bool refused;
+    const char* after;
+  };
+  const Case cases[] = {{"1000", true, "1000"}, {"0.4", true, "0.4"}, {"999.9", false, "999.9"},
+                        {"0.5", false, "0.5"},  {"", false, "0.5"},   {"0", false, "0.5"}};
+  for (const Case& c : cases) {
+    ui.boxes.clear();
+    form.InputInvalid = false;
+    form.BuzzPassSoundTime.text = c.text;
+    BuzzSoundTimeExit(form, Buzzer::Pass);
+    EXPECT_EQ(form.InputInvalid, c.refused) << c.text;
+    EXPECT_EQ(ui.boxes.size(), c.refused ? 1u : 0u) << c.text;
+    if (c.refused) {
+      EXPECT_EQ(ui.boxes[0].text, kTimeMessage);
+      EXPECT_EQ(form.FocusedControl, "BuzzPassSoundTime");
+    }
+    EXPECT_EQ(form.BuzzPassSoundTime.text, c.after) << c.text;
+  }
+}
+
+TEST_F(UtilityTest, EnterInTheFailDurationWarnsAndKeepsTheFocusThere) {
+  form.BuzzFailSoundTime.text = "1000";
+  form.InputInvalid = false;
+  BuzzSoundTimeKeyDown(form, Buzzer::Fail, kKeyEnter);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{kTimeMessage});
+  EXPECT_EQ(form.FocusedControl, "BuzzFailSoundTime");
+  EXPECT_FALSE(form.InputInvalid) << "Enter leaves the flag to the exit check";
+}
+
+TEST_F(UtilityTest, APendingDesignerRejectionBlocksOkAndCancelClearsIt) {
+  CommonUtility1Click(form);
+  form.InputInvalid = true;
+  port.ClearWritten();
+  CommonUtilityOkBtnClick(form);
+  EXPECT_TRUE(form.CommonUtilityPanel.visible);
+  EXPECT_TRUE(Lines().empty());
+  CommonUtilityCancelBtnClick(form);
+  EXPECT_FALSE(form.CommonUtilityPanel.visible);
+  EXPECT_FALSE(form.InputInvalid);
+}
+
+TEST_F(UtilityTest, TheMenuDoesNothingDuringARun) {
+  form.Running = true;
+  CommonUtility1Click(form);
+  EXPECT_FALSE(form.CommonUtilityPanel.visible);
+  EXPECT_TRUE(Lines().empty());
+}
+
+// An instrument whose LCD and time replies are never usable: nothing is invented.
+TEST(UtilityUnreadableTest, RepliesThatNeverBecomeValidShowNothingAndAreNotWritten) {
+  testing::TempFolder folder;
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  testing::ScriptedDevice device([](const std::string& line) {
+    if (line.find('?') != std::string::npos) return std::vector<testing::ReplyPiece>{{"??\r\n", 5}};
+    return std::vector<testing::ReplyPiece>{};
+  });
+  sim::ClockedPort port(clock, device);
+  HvtForm form(ui, clock, port);
+  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+  std::string error;
+  port.Open(error);
+  form.Link = LinkState::Connected;
+  CommonUtility1Click(form);
+  EXPECT_EQ(form.LCDContrast.index, -1);
+  EXPECT_EQ(form.LCDBright.index, -1);
+  EXPECT_EQ(form.BuzzPassSoundSet.index, -1);
+  EXPECT_EQ(form.BuzzPassSoundTime.text, "");
+  EXPECT_EQ(std::count(device.lines.begin(), device.lines.end(), "SYST:LCD:CONT?"), 5);
+  device.lines.clear();
+  CommonUtilityOkBtnClick(form);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(device.lines.empty()) << "nothing that was not read or chosen is written";
+}
+
+TEST_F(UtilityTest, TerminalSendReceiveAndClear) {
+  form.SendEdit.text = "";
+  VrShadowButton1Click(form);
+  EXPECT_EQ(port.Written().back(), "\n") << "a lone line feed";
+  form.SendEdit.text = "*IDN?";
+  VrShadowButton1Click(form);
+  EXPECT_EQ(port.Written().back(), "*IDN?\n");
+  VrShadowButton2Click(form);
+  EXPECT_EQ(form.ReceiveMemo, "HVT-7240,SIM00001,V3.05\r\n");
+  VrShadowButton2Click(form);
+  EXPECT_EQ(form.ReceiveMemo, "") << "nothing waiting empties the memo";
+}
+
+TEST_F(UtilityTest, AfterClearAnAnswerToAnEarlierMeasIsNotParsed) {
+  port.SetRxCharHandler([this](int count) { HVTComRxChar(form, count); });
+  form.ResultRow = 1;
+  form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
+  form.LastCommand = "MEAS?";
+  VrShadowButton4Click(form);
+  EXPECT_EQ(form.LastCommand, "");
+  port.WriteText("MEAS?\n");  // as if asked before the Clear
+  clock.Advance(150);
+  port.Pump();
+  EXPECT_EQ(form.TestResultGrid.Cell(kResultFirstReading, 1), "");
+  form.LastCommand = "MEAS?";  // without the Clear the same answer is taken
+  port.WriteText("MEAS?\n");
+  clock.Advance(150);
+  port.Pump();
+  EXPECT_EQ(form.TestResultGrid.Cell(kResultFirstReading, 1), "0.500 kV");
+}
+
+TEST_F(UtilityTest, TheTerminalPageShowsOnRequestUnlessTheDesignerIsUnsaved) {
+  form.ProDesSaveBtn.enabled = true;
+  ShowTerminalPage(form);
+  EXPECT_FALSE(form.DemoPageVisible);
+  form.ProDesSaveBtn.enabled = false;
+  ShowTerminalPage(form);
+  EXPECT_TRUE(form.DemoPageVisible);
+  EXPECT_EQ(form.ActivePage, Page::Demo);
+}
+
+}  // namespace
+}  // namespace hvt
