@@ -1,5 +1,6 @@
 // The station's program entry: one instance, the main window, the message loop.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
 #include <clocale>
 #include <exception>
@@ -34,7 +35,16 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     RaiseProcessPriority();
-    app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()));
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("HVT-7000 remote-control station"));
+    options.addHelpOption();
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write every line sent and received to <file>."),
+                                   QStringLiteral("file"));
+    options.addOption(trace);
+    options.process(application);
+    app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
+                           app::FromQt(options.value(trace)));
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
     window.show();

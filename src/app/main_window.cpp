@@ -26,6 +26,7 @@
 #include "terminal/terminal.h"
 #include "terminal_page.h"
 #include "test_monitor_page.h"
+#include "traced_port.h"
 #include "utility/common_utility.h"
 #include "utility_panel_view.h"
 #include "widget_style.h"
@@ -43,8 +44,17 @@ int IndexOf(Page page) {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFile)
+MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFile,
+                       const std::string& tracePath)
     : ui_(this), port_(MakeSerialPort(dataRoot)) {
+  std::string traceError;
+  if (!tracePath.empty()) {
+    if (auto traced = TracedPort::Create(std::move(port_), tracePath, clock_, traceError)) {
+      port_ = std::move(traced);
+    } else {
+      port_ = MakeSerialPort(dataRoot);
+    }
+  }
   form_ = std::make_unique<HvtForm>(ui_, clock_, *port_);
   const QLocale system = QLocale::system();
   const QString decimal = system.decimalPoint();
@@ -73,6 +83,9 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
 
   BuildWidgets();
   Render();
+  if (!traceError.empty()) {
+    ui_.ShowBox(std::string(kApplicationTitle), traceError, BoxIcon::Warning, BoxButtons::Ok);
+  }
 }
 
 // The widgets and grid models read the form: they go before it does.

@@ -29,8 +29,10 @@ class UtilityPanelView;
 class MainWindow : public QMainWindow, public FormHost {
   Q_OBJECT
  public:
-  // `dataRoot` holds the data folders and the port links; `programFile` stamps file headers.
-  MainWindow(const std::string& dataRoot, const std::string& programFile);
+  // `dataRoot` holds the data folders and the port links; `programFile` stamps file headers;
+  // a `tracePath` logs every line on the port.
+  MainWindow(const std::string& dataRoot, const std::string& programFile,
+             const std::string& tracePath = "");
   ~MainWindow() override;
 
   HvtForm& Form() override { return *form_; }

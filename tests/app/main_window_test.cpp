@@ -92,7 +92,8 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
                           {"--model", "HVT-7240", "--port", "1", "--serial", "B7"});
   QVERIFY(sim.WaitFor(ports + "/COM1"));
 
-  MainWindow window(root, "");
+  const QString trace = home.filePath(QStringLiteral("trace.txt"));
+  MainWindow window(root, "", FromQt(trace));
   window.show();
   window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
   QVERIFY(window.findChild<QFrame*>(QStringLiteral("ComPortPanel"))->isVisible());
@@ -113,6 +114,11 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
            QStringLiteral(
                "  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
   QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->currentIndex(), 1);
+  QFile lines(trace);  // the traffic log asked for on the command line
+  QVERIFY(lines.open(QIODevice::ReadOnly));
+  const QByteArray text = lines.readAll();
+  QVERIFY2(text.contains(" > *IDN?\\n\n") && text.contains(" < HVT-7240,B7,V3.05\\r\\n\n"),
+           text.constData());
 }
 
 void MainWindowTest::aSimulatorKilledWhileIdleIsShownOffLineAtOnce() {

@@ -92,6 +92,17 @@ IdentityReply SplitIdentityReply(std::string_view reply) {
   return result;
 }
 
+bool IsNewFirmware(const ModelInfo& model, double firmwareNumber) {
+  const double threshold =
+      model.series == Series::A ? kSeriesAFirmwareThreshold : kSeriesBFirmwareThreshold;
+  return firmwareNumber >= threshold;
+}
+
+double FirmwareNumber(std::string_view firmwareText) {
+  const std::string number = firmwareText.size() > 1 ? Trim(firmwareText.substr(1, 4)) : "";
+  return IsDecimalText(number) ? DecimalTextValue(number) : 0;
+}
+
 bool ConnectInstrument(HvtForm& form) {
   const std::string reply = AskIdentity(form);
   if (reply.empty()) {
@@ -112,9 +123,7 @@ bool ConnectInstrument(HvtForm& form) {
     return false;
   }
 
-  const double threshold =
-      model->series == Series::A ? kSeriesAFirmwareThreshold : kSeriesBFirmwareThreshold;
-  form.NewFirmware = identity.firmwareNumber >= threshold;
+  form.NewFirmware = IsNewFirmware(*model, identity.firmwareNumber);
   form.ModelName = std::string(model->name);
   form.SerialNumber = identity.serialNumber;
   form.FirmwareText = identity.firmwareText;

@@ -22,6 +22,12 @@ struct IdentityReply {
 
 IdentityReply SplitIdentityReply(std::string_view reply);
 
+struct ModelInfo;
+// The extended ranges apply from firmware 3.02 on series A models, 2.02 on series B.
+bool IsNewFirmware(const ModelInfo& model, double firmwareNumber);
+// The number in a firmware text as identification reads it: "V3.05" is 3.05.
+double FirmwareNumber(std::string_view firmwareText);
+
 // True when a supported instrument answered and was put into its manual mode; otherwise
 // the message was shown and the window is not connected.
 bool ConnectInstrument(HvtForm& form);

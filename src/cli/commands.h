@@ -1,0 +1,65 @@
+// The commands of hvtctl over the station's core: each takes a station (the form with its
+// port and clock) and the output streams, and returns the exit status.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console_ui.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "shell/hvt_form.h"
+
+namespace hvt::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a rejected cell, a FAIL, a setting not verified
+inline constexpr int kExitLink = 2;    // the port, the instrument or a file let us down
+inline constexpr int kExitInterrupted = 130;
+
+// One station without a window.
+struct Station {
+  // `programFile` stamps the headers of the files written.
+  Station(SerialPort& port, Clock& clock, std::ostream& messages, const std::string& dataRoot,
+          const std::string& programFile = "");
+  ConsoleUi ui;
+  HvtForm form;
+  // Lets waiting characters reach the receive handler (the window's idle moment).
+  std::function<void()> pump;
+};
+
+struct LinkOptions {
+  int port = 1;
+  int baud = 115200;
+};
+
+struct RunOptions {
+  std::string file;
+  bool single = false;
+  int loops = 1;
+  bool continueOnHold = true;
+  std::string results;  // empty: no result file
+};
+
+struct CheckOptions {
+  std::string model;
+  std::string firmware;
+  std::string file;
+  bool json = false;
+  std::string fixOut;  // empty: no fixed file
+  bool force = false;
+};
+
+int Identify(Station& station, const LinkOptions& link, bool json, std::ostream& out);
+int Check(Station& station, const CheckOptions& options, std::ostream& out, std::ostream& err);
+int Download(Station& station, const LinkOptions& link, const std::string& file,
+             std::ostream& out, std::ostream& err);
+int Run(Station& station, const LinkOptions& link, const RunOptions& options,
+        const std::atomic<bool>& interrupted, std::ostream& out, std::ostream& err);
+int Send(Station& station, const LinkOptions& link, const std::vector<std::string>& lines,
+         std::ostream& out, std::ostream& err);
+
+}  // namespace hvt::cli

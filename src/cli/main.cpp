@@ -1,0 +1,107 @@
+// hvtctl: the station without a window, for scripts on a production line and for checking
+// procedure files before they reach a tester.
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "commands.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "traced_port.h"
+#include "watched_port.h"
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void Interrupt(int) {
+  interrupted = true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace hvt;
+  using namespace hvt::cli;
+  CLI::App app{"hvtctl: drive an HVT-7000 tester from scripts, check procedure files"};
+  app.require_subcommand(1);
+  LinkOptions link;
+  std::string trace;
+  bool json = false;
+  app.add_option("--trace", trace, "write every line sent and received to FILE");
+
+  auto addLink = [&](CLI::App* command) {
+    command->add_option("--port", link.port, "serial port number 1..20")
+        ->required()
+        ->check(CLI::Range(1, 20));
+    command->add_option("--baud", link.baud, "baud rate (default 115200)")
+        ->check(CLI::IsMember({9600, 19200, 38400, 57600, 115200}));
+  };
+
+  CLI::App* identify = app.add_subcommand("identify", "identify the connected tester");
+  addLink(identify);
+  identify->add_flag("--json", json, "print one JSON object");
+
+  CheckOptions check;
+  CLI::App* checkCommand =
+      app.add_subcommand("check", "check a procedure file against a model's limits");
+  checkCommand->add_option("--model", check.model, "model, such as HVT-7240")->required();
+  checkCommand->add_option("--firmware", check.firmware, "firmware text, such as V3.05");
+  checkCommand->add_option("FILE", check.file, "procedure file")->required();
+  checkCommand->add_flag("--json", check.json, "print one JSON array of every checked cell");
+  checkCommand->add_option("--fix", check.fixOut,
+                           "write the procedure with the checks' rewrites to OUT");
+  checkCommand->add_flag("--force", check.force, "replace an existing OUT");
+
+  std::string downloadFile;
+  CLI::App* download = app.add_subcommand("download", "load a procedure file into the tester");
+  addLink(download);
+  download->add_option("FILE", downloadFile, "procedure file")->required();
+
+  RunOptions run;
+  std::string mode = "sequence";
+  std::string onHold = "continue";
+  CLI::App* runCommand =
+      app.add_subcommand("run", "load a procedure, run it and print each result");
+  addLink(runCommand);
+  runCommand->add_option("FILE", run.file, "procedure file")->required();
+  runCommand->add_option("--mode", mode, "single or sequence")
+      ->check(CLI::IsMember({"single", "sequence"}));
+  runCommand->add_option("--loops", run.loops, "loops 1..10000")->check(CLI::Range(1, 10000));
+  runCommand->add_option("--on-hold", onHold, "continue or stop at a step's hold")
+      ->check(CLI::IsMember({"continue", "stop"}));
+  runCommand->add_option("--results", run.results, "write the result file to OUT");
+
+  std::vector<std::string> lines;
+  CLI::App* send = app.add_subcommand("send", "write raw lines and print what comes back");
+  addLink(send);
+  send->add_option("LINE", lines, "lines to send")->required();
+
+  CLI11_PARSE(app, argc, argv);
+  run.single = mode == "single";
+  run.continueOnHold = onHold == "continue";
+
+  SystemClock clock;
+  std::unique_ptr<WatchedPort> port = MakeSerialPort(DefaultDataRoot());
+  if (!trace.empty()) {
+    std::string error;
+    auto traced = TracedPort::Create(std::move(port), trace, clock, error);
+    if (!traced) {
+      std::cerr << "hvtctl: " << error << "\n";
+      return kExitLink;
+    }
+    port = std::move(traced);
+  }
+  Station station(*port, clock, std::cerr, DefaultDataRoot(), RunningProgramFile());
+  WatchedPort* watched = port.get();
+  station.pump = [watched] { watched->NotifyIfData(); };
+  std::signal(SIGINT, Interrupt);
+  std::signal(SIGTERM, Interrupt);
+
+  if (*identify) return Identify(station, link, json, std::cout);
+  if (*checkCommand) return Check(station, check, std::cout, std::cerr);
+  if (*download) return Download(station, link, downloadFile, std::cout, std::cerr);
+  if (*runCommand) return Run(station, link, run, interrupted, std::cout, std::cerr);
+  return Send(station, link, lines, std::cout, std::cerr);
+}

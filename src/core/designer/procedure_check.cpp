@@ -1,0 +1,73 @@
+#include "designer/procedure_check.h"
+
+#include "designer/step_record.h"
+#include "instrument/test_function.h"
+#include "shell/components.h"
+
+namespace hvt {
+namespace {
+
+RowCells RowOf(const Grid& grid, int row) {
+  RowCells cells;
+  for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
+  return cells;
+}
+
+}  // namespace
+
+std::string_view OutcomeText(CellOutcome outcome) {
+  switch (outcome) {
+    case CellOutcome::Kept:
+      return "kept";
+    case CellOutcome::Rewritten:
+      return "rewritten";
+    case CellOutcome::Rejected:
+      return "rejected";
+    case CellOutcome::NoLimit:
+      break;
+  }
+  return "no-limit";
+}
+
+std::vector<CellReport> CheckProcedure(Grid& grid, const CheckContext& context) {
+  std::vector<CellReport> reports;
+  for (int step = 1; step < grid.RowCount(); ++step) {
+    for (int col = 0; col < kProDesColumns; ++col) {
+      const int code = CheckOfColumn(col, grid.Cell(kColArcMode, step));
+      if (code == 0) continue;
+      // A ground-bond step has no ramp: the designer never lets it be typed.
+      if (col == kColRamp && grid.Cell(kColFunction, step) == FunctionText(TestFunction::GB)) {
+        continue;
+      }
+      const RowCells before = RowOf(grid, step);
+      const CheckResult result = CheckStepCell(before, code, context);
+      CellReport report{step, col, CellOutcome::Kept, before[col], ""};
+      switch (result.outcome) {
+        case CheckOutcome::Rejected:
+          report.outcome = CellOutcome::Rejected;
+          // The designer's warning: a step name's rule stands alone, others name the step.
+          report.message = code == kCheckStepName ? result.message
+                                                  : "Step" + std::to_string(step) + result.message;
+          break;
+        case CheckOutcome::ConversionError:
+          report.outcome = CellOutcome::Rejected;
+          report.message = result.message;
+          break;
+        case CheckOutcome::Accepted:
+        case CheckOutcome::EndedEarly:
+          for (const CellWrite& write : result.writes) grid.SetCell(write.col, step, write.text);
+          report.text = grid.Cell(col, step);
+          if (result.outcome == CheckOutcome::EndedEarly) {
+            report.outcome = CellOutcome::NoLimit;
+          } else if (report.text != before[col]) {
+            report.outcome = CellOutcome::Rewritten;
+          }
+          break;
+      }
+      reports.push_back(std::move(report));
+    }
+  }
+  return reports;
+}
+
+}  // namespace hvt

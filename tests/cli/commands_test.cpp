@@ -1,0 +1,213 @@
+// hvtctl's commands on the in-process simulator and virtual time, and the program itself
+// once over a pseudo-terminal against hvt7000-sim.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "commands.h"
+#include "form_fixture.h"
+#include "sim/instrument.h"
+#include "sim_process.h"
+
+namespace hvt::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+const char* const kProcedure =
+    "**********ProDesStep**********\n"
+    "Step Step_Name Function Freq.(Hz) Test_Value Unit Hi_Set Unit Lo_Set Unit Ref Unit "
+    "Ramp(S) Timer(S) ARC_Mode ARC_Value(mA) Pass_Hold Fail_Mode Max_Hold Ground\n"
+    "1 Hipot_AC ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.5 1 Off (null) Off Continue Off Off\n"
+    "2 Insul IR (null) 0.500 KV 50.00 G_ohm 1 M_ohm 0 M_ohm 0.1 1 (null) (null) Off Continue Off "
+    "(null)\n"
+    "**********END**********\n";
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  CommandsTest() { Reset({}); }
+  void Reset(sim::SimOptions options) {
+    station.reset();
+    port.reset();
+    instrument = std::make_unique<sim::Instrument>(std::move(options));
+    port = std::make_unique<sim::ClockedPort>(clock, *instrument);
+    station = std::make_unique<Station>(*port, clock, messages,
+                                        (folder.Path() / "HVT-7000").string());
+    station->pump = [this] { port->Pump(); };
+  }
+  std::string File(const std::string& name, const std::string& text) {
+    const fs::path path = folder.Path() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  testing::TempFolder folder;
+  testing::VirtualClock clock;
+  std::ostringstream messages;
+  std::ostringstream out;
+  std::ostringstream err;
+  std::unique_ptr<sim::Instrument> instrument;
+  std::unique_ptr<sim::ClockedPort> port;
+  std::unique_ptr<Station> station;
+  std::atomic<bool> interrupted{false};
+};
+
+TEST_F(CommandsTest, IdentifyPrintsTheInstrumentAndItsRanges) {
+  EXPECT_EQ(Identify(*station, {1, 115200}, false, out), kExitOk);
+  EXPECT_EQ(out.str(),
+            "Model: HVT-7240\nSerial number: SIM00001\nFirmware: V3.05\nExtended ranges: yes\n");
+  Reset({});
+  std::ostringstream json;
+  EXPECT_EQ(Identify(*station, {1, 115200}, true, json), kExitOk);
+  const auto object = nlohmann::json::parse(json.str());
+  EXPECT_EQ(object["model"], "HVT-7240");
+  EXPECT_EQ(object["extendedRanges"], true);
+  sim::SimOptions other;
+  other.model = "XYZ-1";
+  Reset(other);
+  EXPECT_EQ(Identify(*station, {1, 115200}, false, out), kExitLink);
+}
+
+TEST_F(CommandsTest, CheckReportsRewritesAndRejectionsWithTheExactMessages) {
+  std::string text = kProcedure;
+  text.replace(text.find("1.500 KV"), 8, "7 KV");
+  const std::string file = File("in_ProDes.txt", text);
+  CheckOptions options{"HVT-7240", "", file, false, "", false};
+  EXPECT_EQ(Check(*station, options, out, err), kExitFailed);
+  EXPECT_NE(out.str().find("Step 1 Test_Value: rejected\n"
+                           "Step1 ''Test_Volt'' over range! 0.1 KV <= Test_Volt <= 5 KV !\n"),
+            std::string::npos)
+      << out.str();
+
+  std::ostringstream json;
+  options.json = true;
+  options.firmware = "V3.01";  // HVT-7240 is series B: 3.01 is past 2.02
+  EXPECT_EQ(Check(*station, options, json, err), kExitFailed);
+  const auto list = nlohmann::json::parse(json.str());
+  ASSERT_TRUE(list.is_array());
+  bool sawRejection = false;
+  for (const auto& cell : list) {
+    if (cell["outcome"] == "rejected") {
+      sawRejection = true;
+      EXPECT_EQ(cell["step"], 1);
+      EXPECT_EQ(cell["column"], "Test_Value");
+    }
+  }
+  EXPECT_TRUE(sawRejection);
+}
+
+TEST_F(CommandsTest, CheckFixWritesTheRewrittenProcedureAsSaveDoes) {
+  const std::string file = File("in_ProDes.txt", kProcedure);
+  const std::string fixed = (folder.Path() / "fixed").string();
+  CheckOptions options{"HVT-7240", "", file, false, fixed, false};
+  EXPECT_EQ(Check(*station, options, out, err), kExitOk);
+  const std::string written = ReadAll(fixed + "_ProDes.txt");
+  EXPECT_NE(written.find("       1.500     KV"), std::string::npos) << written;
+  EXPECT_NE(written.find("   5.00     mA"), std::string::npos) << written;
+  EXPECT_EQ(Check(*station, options, out, err), kExitLink) << "an existing OUT needs --force";
+  EXPECT_NE(err.str().find("--force"), std::string::npos);
+  options.force = true;
+  EXPECT_EQ(Check(*station, options, out, err), kExitOk);
+}
+
+TEST_F(CommandsTest, CheckRefusesAnUnknownModelAndAMissingFile) {
+  EXPECT_EQ(Check(*station, {"HVT-9999", "", File("a_ProDes.txt", kProcedure), false, "", false},
+                  out, err),
+            kExitLink);
+  EXPECT_NE(err.str().find("unsupported model"), std::string::npos);
+  EXPECT_EQ(Check(*station, {"HVT-7240", "", "/nowhere/x_ProDes.txt", false, "", false}, out,
+                  err),
+            kExitLink);
+  EXPECT_NE(err.str().find("cannot read /nowhere/x_ProDes.txt"), std::string::npos);
+}
+
+TEST_F(CommandsTest, DownloadPrintsAProgressLinePerStep) {
+  EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), out, err), kExitOk);
+  EXPECT_EQ(out.str(),
+            "Loading Parameter .......... Step 1\nLoading Parameter .......... Step 2\n"
+            "Loaded 2 steps into HVT-7240\n");
+  sim::SimOptions failing;
+  failing.errorAfterStep = 2;
+  Reset(failing);
+  EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), out, err),
+            kExitFailed);
+  EXPECT_NE(messages.str().find("Step2 ''Hi_Set'' parameter setting error !"), std::string::npos);
+}
+
+TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
+  const std::string results = (folder.Path() / "run").string();
+  RunOptions options{File("p_ProDes.txt", kProcedure), false, 2, true, results};
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("Loop 1  Step 1 Hipot_AC  ACW  1.500 kV"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("Loop 2  Step 2 Insul  IR"), std::string::npos);
+  const std::string file = ReadAll(results + "_TestMeasResult.txt");
+  EXPECT_NE(file.find("**********TestResult**********"), std::string::npos);
+
+  sim::SimOptions failing;
+  failing.scenario = sim::Scenario::AllFailHi;
+  Reset(failing);
+  options.results.clear();
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitFailed);
+
+  sim::SimOptions pulled;
+  pulled.closeAfterCommands = 80;
+  Reset(pulled);
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitLink);
+}
+
+TEST_F(CommandsTest, AnInterruptStopsTheTestOnTheInstrument) {
+  std::string text = kProcedure;
+  text.replace(text.find("0.5 1 Off"), 9, "0.5 60 Off");  // a long first test
+  interrupted = true;
+  RunOptions options{File("p_ProDes.txt", text), false, 1, true, ""};
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitInterrupted);
+  EXPECT_FALSE(instrument->Testing(clock.NowMs()));
+  const auto& written = port->Written();
+  EXPECT_NE(std::find(written.begin(), written.end(), "FUNC:TEST OFF;:FUNC:TEST?\n"),
+            written.end());
+}
+
+TEST_F(CommandsTest, SendWritesRawLinesAndPrintsTheReplies) {
+  EXPECT_EQ(Send(*station, {1, 115200}, {"*IDN?", "MAIN:FUNC?"}, out, err), kExitOk);
+  EXPECT_EQ(out.str(), "> *IDN?\n< HVT-7240,SIM00001,V3.05\\r\\n\n> MAIN:FUNC?\n< AUTO MODE\\r\\n\n");
+}
+
+// The program itself, with its options and its trace, over a real pseudo-terminal.
+TEST(HvtctlProgramTest, IdentifiesTheSimulatorAndTracesTheLine) {
+  testing::TempFolder home;
+  const fs::path ports = home.Path() / "HVT-7000" / "ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "4"});
+  ASSERT_TRUE(sim.WaitFor(ports / "COM4"));
+  const fs::path trace = home.Path() / "trace.txt";
+  const std::string command = "HOME=" + home.Path().string() + " " + HVTCTL_PROGRAM +
+                              " --trace " + trace.string() + " identify --port 4 --json 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[1024] = {};
+  const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << buffer;
+  const auto object = nlohmann::json::parse(std::string(buffer, n));
+  EXPECT_EQ(object["model"], "HVT-7240");
+  const std::string lines = ReadAll(trace);
+  EXPECT_NE(lines.find(" > *IDN?\\n\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" < HVT-7240,SIM00001,V3.05\\r\\n\n"), std::string::npos) << lines;
+
+  FILE* bad = popen((std::string(HVTCTL_PROGRAM) + " identify --port 21 2>&1").c_str(), "r");
+  ASSERT_NE(bad, nullptr);
+  fread(buffer, 1, sizeof buffer - 1, bad);
+  EXPECT_NE(WEXITSTATUS(pclose(bad)), 0) << "a bad option";
+}
+
+}  // namespace
+}  // namespace hvt::cli
