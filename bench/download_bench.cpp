@@ -1,14 +1,19 @@
-// The download's own cost beyond the transport's fixed waits: a procedure written into the
-// in-process simulated instrument on the real clock. Reported as the ratio of the wall time
-// to the sum of the waits the transport asked for (1.00 would be no overhead at all).
-// A 100-step procedure takes about seven minutes; run it with
-//   build/bench/bin/hvt_bench --benchmark_filter=DownloadOnTheRealClock
+// The download on the real clock against the in-process simulated instrument.
+// DownloadOnTheRealClock: the described pace's own cost beyond its fixed waits, as the
+// ratio of the wall time to the waits it asked for (1.00 would be no overhead at all).
+// PacesCompared: the wall time of the same download under the described and the fast pace
+// and their ratio, with an instant instrument and with one whose replies take their
+// characters' time at 9600 baud. A 100-step procedure takes about six minutes at the
+// described pace; run them with
+//   build/bench/bin/hvt_bench --benchmark_filter='DownloadOnTheRealClock|PacesCompared'
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "designer/step_record.h"
 #include "download/download.h"
+#include "link/pace.h"
 #include "link/port_panel.h"
 #include "platform/ui.h"
 #include "run/step_timer.h"
@@ -48,6 +53,48 @@ class CountingClock : public hvt::SystemClock {
   }
   long long waitedMs = 0;
 };
+
+// One whole download; its wall time in ms, or a negative value when it failed.
+double TimedDownload(int steps, const hvt::sim::SimOptions& options, hvt::Pace* pace) {
+  NoUi ui;
+  CountingClock clock;
+  hvt::sim::Instrument instrument(options);
+  hvt::sim::ClockedPort port(clock, instrument);
+  hvt::HvtForm form(ui, clock, port);
+  form.LinkPace = pace;
+  hvt::InitSession(form, {"/tmp/hvt-bench/HVT-7000", ""});
+  hvt::SetComPortOkBtnClick(form);
+  form.ProDesGrid.SetRowCount(steps + 1);
+  for (int row = 1; row <= steps; ++row) hvt::WriteDefaultStep(form, row);
+  hvt::RenumberSteps(form.ProDesGrid);
+  const auto start = std::chrono::steady_clock::now();
+  hvt::ProDesLoadBtnClick(form);
+  hvt::StepTimerTimer(form);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return form.Downloaded ? ms : -1;
+}
+
+void PacesCompared(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  hvt::sim::SimOptions options;
+  options.lineBaud = static_cast<int>(state.range(1));  // 0: an instant instrument
+  for (auto _ : state) {
+    hvt::FastPace fast;
+    const double described = TimedDownload(steps, options, nullptr);
+    const double quick = TimedDownload(steps, options, &fast);
+    if (described < 0 || quick < 0) state.SkipWithError("a download failed");
+    state.counters["described_s"] = described / 1000;
+    state.counters["fast_s"] = quick / 1000;
+    state.counters["speedup"] = described / quick;
+  }
+}
+BENCHMARK(PacesCompared)
+    ->Args({2, 0})
+    ->Args({100, 0})
+    ->Args({100, 9600})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void DownloadOnTheRealClock(benchmark::State& state) {
   const int steps = static_cast<int>(state.range(0));

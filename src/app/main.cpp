@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <algorithm>
 #include <clocale>
 #include <exception>
 
+#include "link/pace.h"
 #include "main_window.h"
 #include "platform/platform.h"
 #include "qt_ui.h"
@@ -42,9 +44,20 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("Write every line sent and received to <file>."),
                                    QStringLiteral("file"));
     options.addOption(trace);
+    const QCommandLineOption fast(
+        QStringLiteral("fast"),
+        QStringLiteral("Read each reply as soon as it is complete instead of after fixed pauses."));
+    options.addOption(fast);
+    const QCommandLineOption fastGap(
+        QStringLiteral("fast-gap"),
+        QStringLiteral("Pause after a line without a reply in the fast pace, in ms (default %1).")
+            .arg(kDefaultFastGapMs),
+        QStringLiteral("ms"), QString::number(kDefaultFastGapMs));
+    options.addOption(fastGap);
     options.process(application);
+    const int gapMs = options.isSet(fast) ? std::max(0, options.value(fastGap).toInt()) : -1;
     app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
-                           app::FromQt(options.value(trace)));
+                           app::FromQt(options.value(trace)), gapMs);
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
     window.show();

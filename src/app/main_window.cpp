@@ -16,6 +16,7 @@
 #include "designer_page.h"
 #include "floating_panels.h"
 #include "link/link_status.h"
+#include "link/pace.h"
 #include "link/port_panel.h"
 #include "port_panel_view.h"
 #include "port_watcher.h"
@@ -45,7 +46,7 @@ int IndexOf(Page page) {
 }  // namespace
 
 MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFile,
-                       const std::string& tracePath)
+                       const std::string& tracePath, int fastGapMs)
     : ui_(this), port_(MakeSerialPort(dataRoot)) {
   std::string traceError;
   if (!tracePath.empty()) {
@@ -56,6 +57,10 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
     }
   }
   form_ = std::make_unique<HvtForm>(ui_, clock_, *port_);
+  if (fastGapMs >= 0) {
+    pace_ = std::make_unique<FastPace>(fastGapMs);
+    form_->LinkPace = pace_.get();
+  }
   const QLocale system = QLocale::system();
   const QString decimal = system.decimalPoint();
   const QString group = system.groupSeparator();

@@ -31,8 +31,9 @@ class MainWindow : public QMainWindow, public FormHost {
  public:
   // `dataRoot` holds the data folders and the port links; `programFile` stamps file headers;
   // a `tracePath` logs every line on the port.
+  // `fastGapMs` 0 or more chooses the fast pace with that gap.
   MainWindow(const std::string& dataRoot, const std::string& programFile,
-             const std::string& tracePath = "");
+             const std::string& tracePath = "", int fastGapMs = -1);
   ~MainWindow() override;
 
   HvtForm& Form() override { return *form_; }
@@ -57,6 +58,7 @@ class MainWindow : public QMainWindow, public FormHost {
   QtUi ui_;
   std::unique_ptr<WatchedPort> port_;
   std::unique_ptr<HvtForm> form_;
+  std::unique_ptr<Pace> pace_;
   PortWatcher* portWatcher_ = nullptr;
   bool rendering_ = false;
   int handling_ = 0;             // handlers running (nested ones only inside modal boxes)

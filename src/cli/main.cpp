@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "link/pace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "traced_port.h"
@@ -30,6 +31,12 @@ int main(int argc, char* argv[]) {
   std::string trace;
   bool json = false;
   app.add_option("--trace", trace, "write every line sent and received to FILE");
+  bool fast = false;
+  int fastGap = kDefaultFastGapMs;
+  app.add_flag("--fast", fast,
+               "read each reply as soon as it is complete instead of after fixed pauses");
+  app.add_option("--fast-gap", fastGap, "pause after a line without a reply, in ms (fast pace)")
+      ->check(CLI::Range(0, 1000));
 
   auto addLink = [&](CLI::App* command) {
     command->add_option("--port", link.port, "serial port number 1..20")
@@ -94,6 +101,8 @@ int main(int argc, char* argv[]) {
     port = std::move(traced);
   }
   Station station(*port, clock, std::cerr, DefaultDataRoot(), RunningProgramFile());
+  FastPace fastPace(fastGap);
+  if (fast) station.form.LinkPace = &fastPace;
   WatchedPort* watched = port.get();
   station.pump = [watched] { watched->NotifyIfData(); };
   std::signal(SIGINT, Interrupt);

@@ -104,7 +104,13 @@ void Instrument::Reply(std::int64_t now, const std::string& text) {
   std::string line = text;
   if (queries_ == options_.garbleQuery) line = std::string(text.size() + 1, '#');
   line += "\r\n";
-  const std::int64_t at = now + options_.replyDelayMs;
+  // 10 bits a character (8N1): a reply is complete when its last character is in.
+  const std::int64_t characterMs =
+      options_.lineBaud > 0
+          ? (static_cast<std::int64_t>(line.size()) * 10 * 1000 + options_.lineBaud - 1) /
+                options_.lineBaud
+          : 0;
+  const std::int64_t at = now + options_.replyDelayMs + characterMs;
   if (options_.splitGapMs > 0 && line.size() > 1) {
     const size_t half = line.size() / 2;
     Queue(at, line.substr(0, half));

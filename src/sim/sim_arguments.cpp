@@ -21,6 +21,7 @@ const char* const kSimUsage =
     "  --step-result N=TEXT    judgement of step N (PASS, HI, LO, ARC, ...); sets the\n"
     "                          scenario to steps; steps not named pass\n"
     "  --reply-delay MS        time from a query to its reply (default 2)\n"
+    "  --line-baud B           a reply also takes its characters' time at B baud\n"
     "\n"
     "Faults:\n"
     "  --no-reply-to N         no reply to the Nth query (counted from 1)\n"
@@ -60,10 +61,10 @@ ParseStatus ParseSimArguments(const std::vector<std::string>& arguments, Program
       continue;
     }
     static const char* const kValueOptions[] = {
-        "--model",    "--serial",      "--firmware",         "--speed",
-        "--scenario", "--step-result", "--reply-delay",      "--no-reply-to",
-        "--garble",   "--split-gap",   "--error-after-step", "--close-after",
-        "--port",     "--ports-dir",   "--transcript"};
+        "--model",       "--serial",      "--firmware",    "--speed",
+        "--scenario",    "--step-result", "--reply-delay", "--line-baud",
+        "--no-reply-to", "--garble",      "--split-gap",   "--error-after-step",
+        "--close-after", "--port",        "--ports-dir",   "--transcript"};
     bool known = false;
     for (const char* option : kValueOptions) known = known || name == option;
     if (!known) {
@@ -111,6 +112,8 @@ ParseStatus ParseSimArguments(const std::vector<std::string>& arguments, Program
       }
       sim.scenario = Scenario::PerStep;
       sim.perStepJudgement[step] = ToUpper(value.substr(equals + 1));
+    } else if (name == "--line-baud") {
+      if (!ReadInt(value, 300, 1000000, sim.lineBaud)) return bad("a baud rate 300..1000000");
     } else if (name == "--reply-delay") {
       if (!ReadInt(value, 0, 60000, sim.replyDelayMs)) return bad("milliseconds 0..60000");
     } else if (name == "--no-reply-to") {

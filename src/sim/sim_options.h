@@ -22,6 +22,7 @@ struct SimOptions {
   Scenario scenario = Scenario::AllPass;
   std::map<int, std::string> perStepJudgement;  // step -> "PASS", "HI", "LO", "ARC", ...
   int replyDelayMs = 2;                         // from a query to its reply
+  int lineBaud = 0;  // when set, a reply also takes its characters' time at this baud rate
 
   // Faults, each off at 0 or empty.
   int noReplyToQuery = 0;  // the Nth query (from 1) gets no reply

@@ -41,6 +41,7 @@ class MainWindowTest : public QObject {
   void loadingShowsItsProgressAndEndsLoaded();
   void theUtilityPanelWritesTheBrightness();
   void theTerminalPageOpensWithItsKey();
+  void theFastPaceConnectsAndSaysSo();
 };
 
 namespace {
@@ -289,6 +290,21 @@ void MainWindowTest::theTerminalPageOpensWithItsKey() {
   QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(pages->isTabVisible(2));
   QCOMPARE(pages->currentIndex(), 2);
+}
+
+void MainWindowTest::theFastPaceConnectsAndSaysSo() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "1"});
+  QVERIFY(sim.WaitFor(ports + "/COM1"));
+  MainWindow window(root, "", "", 20);
+  window.show();
+  ConnectThroughThePanel(window);
+  QVERIFY(window.Form().Connected());
+  QVERIFY(window.findChild<QLabel*>(QStringLiteral("StatusBar"))
+              ->text()
+              .endsWith(QStringLiteral("  /  Fast exchange")));
 }
 
 }  // namespace hvt::app

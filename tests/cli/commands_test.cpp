@@ -41,8 +41,8 @@ class CommandsTest : public ::testing::Test {
     port.reset();
     instrument = std::make_unique<sim::Instrument>(std::move(options));
     port = std::make_unique<sim::ClockedPort>(clock, *instrument);
-    station = std::make_unique<Station>(*port, clock, messages,
-                                        (folder.Path() / "HVT-7000").string());
+    station =
+        std::make_unique<Station>(*port, clock, messages, (folder.Path() / "HVT-7000").string());
     station->pump = [this] { port->Pump(); };
   }
   std::string File(const std::string& name, const std::string& text) {
@@ -125,8 +125,7 @@ TEST_F(CommandsTest, CheckRefusesAnUnknownModelAndAMissingFile) {
                   out, err),
             kExitLink);
   EXPECT_NE(err.str().find("unsupported model"), std::string::npos);
-  EXPECT_EQ(Check(*station, {"HVT-7240", "", "/nowhere/x_ProDes.txt", false, "", false}, out,
-                  err),
+  EXPECT_EQ(Check(*station, {"HVT-7240", "", "/nowhere/x_ProDes.txt", false, "", false}, out, err),
             kExitLink);
   EXPECT_NE(err.str().find("cannot read /nowhere/x_ProDes.txt"), std::string::npos);
 }
@@ -180,7 +179,8 @@ TEST_F(CommandsTest, AnInterruptStopsTheTestOnTheInstrument) {
 
 TEST_F(CommandsTest, SendWritesRawLinesAndPrintsTheReplies) {
   EXPECT_EQ(Send(*station, {1, 115200}, {"*IDN?", "MAIN:FUNC?"}, out, err), kExitOk);
-  EXPECT_EQ(out.str(), "> *IDN?\n< HVT-7240,SIM00001,V3.05\\r\\n\n> MAIN:FUNC?\n< AUTO MODE\\r\\n\n");
+  EXPECT_EQ(out.str(),
+            "> *IDN?\n< HVT-7240,SIM00001,V3.05\\r\\n\n> MAIN:FUNC?\n< AUTO MODE\\r\\n\n");
 }
 
 // The program itself, with its options and its trace, over a real pseudo-terminal.
@@ -190,8 +190,8 @@ TEST(HvtctlProgramTest, IdentifiesTheSimulatorAndTracesTheLine) {
   testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "4"});
   ASSERT_TRUE(sim.WaitFor(ports / "COM4"));
   const fs::path trace = home.Path() / "trace.txt";
-  const std::string command = "HOME=" + home.Path().string() + " " + HVTCTL_PROGRAM +
-                              " --trace " + trace.string() + " identify --port 4 --json 2>&1";
+  const std::string command = "HOME=" + home.Path().string() + " " + HVTCTL_PROGRAM + " --trace " +
+                              trace.string() + " identify --port 4 --json 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[1024] = {};
@@ -202,6 +202,15 @@ TEST(HvtctlProgramTest, IdentifiesTheSimulatorAndTracesTheLine) {
   const std::string lines = ReadAll(trace);
   EXPECT_NE(lines.find(" > *IDN?\\n\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find(" < HVT-7240,SIM00001,V3.05\\r\\n\n"), std::string::npos) << lines;
+
+  FILE* fast = popen(
+      ("HOME=" + home.Path().string() + " " + HVTCTL_PROGRAM + " --fast identify --port 4 2>&1")
+          .c_str(),
+      "r");
+  ASSERT_NE(fast, nullptr);
+  const size_t m = fread(buffer, 1, sizeof buffer - 1, fast);
+  EXPECT_EQ(WEXITSTATUS(pclose(fast)), 0);
+  EXPECT_NE(std::string(buffer, m).find("Model: HVT-7240"), std::string::npos);
 
   FILE* bad = popen((std::string(HVTCTL_PROGRAM) + " identify --port 21 2>&1").c_str(), "r");
   ASSERT_NE(bad, nullptr);

@@ -16,6 +16,7 @@ void ShowLinkStatus(HvtForm& form) {
   form.StatusBar = "  Com Port: " + std::to_string(form.HVTCom.PortNumber()) + "  /  Baud Rate: " +
                    (knownRate ? std::to_string(kBaudRates[form.BaudIndex]) : std::string()) +
                    "  /  Serial No: " + form.SerialNumber + "  /  FW Version: " + form.FirmwareText;
+  if (form.LinkPace && form.LinkPace->Fast()) form.StatusBar += std::string(kFastExchangeText);
 }
 
 void SetOfflineState(HvtForm& form) {

@@ -10,6 +10,7 @@ namespace hvt {
 struct HvtForm;
 
 inline constexpr std::string_view kOfflineStatusText = " ComPort Off_Line ";
+inline constexpr std::string_view kFastExchangeText = "  /  Fast exchange";
 
 // "''" + model + "'' ComPort Off_Line !"
 std::string OfflineMessage(const std::string& modelName);

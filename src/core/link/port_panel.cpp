@@ -51,6 +51,7 @@ bool OpenComPort(HvtForm& form, int portNumber) {
     return false;
   }
   form.Link = LinkState::Closed;
+  if (form.LinkPace) form.LinkPace->LinkOpened();
   form.HVTCom.SetDtr(true);
   form.HVTCom.SetRts(true);
   return true;

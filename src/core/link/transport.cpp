@@ -2,10 +2,25 @@
 
 #include "common/number_text.h"
 #include "link/link_status.h"
+#include "link/pace.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
 namespace {
+
+Pace& PaceOf(HvtForm& form) {
+  return form.LinkPace ? *form.LinkPace : TheDescribedPace();
+}
+
+// A verified setting's reply has as many lines as its expected text.
+int LinesOf(const std::string& expected) {
+  int lines = 1;
+  for (size_t at = expected.find("\r\n"); at != std::string::npos;
+       at = expected.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  return lines;
+}
 
 bool EndsWithLineEnd(const std::string& text) {
   return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
@@ -25,10 +40,12 @@ void SendCommand(HvtForm& form, const std::string& command) {
     return;
   }
   form.LastCommand.clear();
+  PaceOf(form).BeforeLine(form.clock);
   form.HVTCom.ReadText();  // a synchronous exchange starts from an empty receive buffer
   form.HVTCom.WriteText(command + "\n");
   form.LastCommand = command;
-  form.clock.Sleep(kCommandPauseMs);
+  form.PendingReply.clear();
+  PaceOf(form).AfterLine(form.clock, kCommandPauseMs);
 }
 
 std::string ReadReply(HvtForm& form) {
@@ -37,8 +54,15 @@ std::string ReadReply(HvtForm& form) {
 }
 
 std::string ReadReply(HvtForm& form, bool& lineEnded) {
+  return ReadReplyAfter(form, 0, 1, lineEnded);
+}
+
+std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnded) {
+  PaceOf(form).BeforeRead(form.HVTCom, form.clock, form.PendingReply, extraMs, lines);
   form.RxBuffer.clear();
-  std::string reply = form.HVTCom.ReadText();
+  std::string reply = std::move(form.PendingReply);
+  form.PendingReply.clear();
+  reply += form.HVTCom.ReadText();
   int extraReads = 0;
   while (!EndsWithLineEnd(reply)) {
     ++extraReads;
@@ -61,8 +85,10 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
     form.CommandFailed = true;
     return;
   }
-  if (query == kTestQuery) form.clock.Sleep(kTestQueryPauseMs);
-  std::string reply = ReadReply(form);
+  const int lines = LinesOf(expected);
+  bool lineEnded = false;
+  std::string reply =
+      ReadReplyAfter(form, query == kTestQuery ? kTestQueryPauseMs : 0, lines, lineEnded);
   if (query == kNameQuery) reply = Trim(reply);  // the first reply only
 
   int attempts = 0;
@@ -80,8 +106,8 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
       form.CommandFailed = true;
       return;
     }
-    form.clock.Sleep(query == kTestQuery ? kTestQueryRepeatPauseMs : kRepeatPauseMs);
-    reply = ReadReply(form);
+    reply = ReadReplyAfter(form, query == kTestQuery ? kTestQueryRepeatPauseMs : kRepeatPauseMs,
+                           lines, lineEnded);
   }
 }
 

@@ -22,6 +22,8 @@ void SendCommand(HvtForm& form, const std::string& command);
 std::string ReadReply(HvtForm& form);
 // The same, telling whether the reply's line end arrived.
 std::string ReadReply(HvtForm& form, bool& lineEnded);
+// A reply of `lines` lines that may come `extraMs` later than the pause after its line.
+std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnded);
 
 // Sends setting;:query until the reply equals `expected`, at most four times; then sets
 // CommandFailed (never clears it).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/pace.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "shell/components.h"
@@ -56,6 +57,10 @@ struct HvtForm {
   LinkState Link = LinkState::Closed;
   bool Connected() const { return Link == LinkState::Connected; }
   std::string RxBuffer;
+  // The transport's pace (null: the described pace) and what it took from the port while
+  // it waited for a reply.
+  Pace* LinkPace = nullptr;
+  std::string PendingReply;
   std::string LastCommand;
   bool CommandFailed = false;
   int CurStep = 0;

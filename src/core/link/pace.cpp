@@ -1,0 +1,56 @@
+#include "link/pace.h"
+
+namespace hvt {
+namespace {
+
+constexpr int kPollMs = 1;
+
+int LineEnds(const std::string& text) {
+  int count = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+Pace& TheDescribedPace() {
+  static DescribedPace pace;
+  return pace;
+}
+
+void FastPace::BeforeLine(Clock& clock) {
+  if (slowed_ || readSinceLine_ || sentAt_ < 0) return;
+  const std::int64_t wait = sentAt_ + gapMs_ - clock.NowMs();
+  if (wait > 0) clock.Sleep(static_cast<int>(wait));
+}
+
+void FastPace::AfterLine(Clock& clock, int describedMs) {
+  sentAt_ = clock.NowMs();
+  describedAfterLineMs_ = describedMs;
+  readSinceLine_ = false;
+  if (slowed_) clock.Sleep(describedMs);
+}
+
+void FastPace::BeforeRead(SerialPort& port, Clock& clock, std::string& pending, int extraMs,
+                          int lines) {
+  readSinceLine_ = true;
+  if (slowed_) {
+    clock.Sleep(extraMs);
+    return;
+  }
+  // The described pace would read at this moment; until then a reply may still come.
+  const std::int64_t deadline = sentAt_ + describedAfterLineMs_ + extraMs;
+  for (;;) {
+    pending += port.ReadText();
+    if (LineEnds(pending) >= lines || !port.Active()) return;
+    if (clock.NowMs() >= deadline) {
+      slowed_ = true;
+      return;
+    }
+    clock.Sleep(kPollMs);
+  }
+}
+
+}  // namespace hvt

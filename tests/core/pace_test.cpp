@@ -1,0 +1,121 @@
+// The fast pace against the described one: the same lines in the same order with the same
+// outcome, against healthy, slow, late and faulty instruments, in a fraction of the time.
+#include <gtest/gtest.h>
+
+#include "designer/step_record.h"
+#include "download/download.h"
+#include "form_fixture.h"
+#include "link/link_status.h"
+#include "link/pace.h"
+#include "link/port_panel.h"
+#include "run/step_timer.h"
+#include "sim/instrument.h"
+
+namespace hvt {
+namespace {
+
+struct Outcome {
+  std::vector<std::string> lines;
+  std::vector<std::string> messages;
+  bool connected = false;
+  bool downloaded = false;
+  std::int64_t elapsedMs = 0;
+};
+
+// Connects and downloads a three-step procedure (ACW, IR, GB) with the given pace.
+Outcome Download(const sim::SimOptions& options, Pace* pace) {
+  testing::TempFolder folder;
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  sim::Instrument instrument(options);
+  sim::ClockedPort port(clock, instrument);
+  HvtForm form(ui, clock, port);
+  form.LinkPace = pace;
+  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+  SetComPortOkBtnClick(form);
+  Outcome outcome;
+  outcome.connected = form.Connected();
+  if (outcome.connected) {
+    const char* functions[] = {"ACW", "IR", "GB"};
+    form.ProDesGrid.SetRowCount(4);
+    for (int row = 1; row <= 3; ++row) {
+      form.ProDesGrid.SetCell(kColFunction, row, functions[row - 1]);
+      ApplyFunctionDefaults(form, row, functions[row - 1]);
+    }
+    RenumberSteps(form.ProDesGrid);
+    ProDesLoadBtnClick(form);
+    StepTimerTimer(form);
+  }
+  for (const std::string& text : port.Written()) outcome.lines.push_back(text);
+  outcome.messages = ui.Texts();
+  outcome.downloaded = form.Downloaded;
+  outcome.elapsedMs = clock.NowMs();
+  return outcome;
+}
+
+struct PaceCase {
+  const char* name;
+  void (*set)(sim::SimOptions&);
+};
+
+class PaceTest : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(PaceTest, TheFastPaceSendsTheSameLinesWithTheSameOutcome) {
+  sim::SimOptions options;
+  GetParam().set(options);
+  FastPace fast;
+  const Outcome described = Download(options, nullptr);
+  const Outcome quick = Download(options, &fast);
+  EXPECT_EQ(quick.lines, described.lines);
+  EXPECT_EQ(quick.messages, described.messages);
+  EXPECT_EQ(quick.connected, described.connected);
+  EXPECT_EQ(quick.downloaded, described.downloaded);
+  EXPECT_LE(quick.elapsedMs, described.elapsedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instruments, PaceTest,
+    ::testing::Values(
+        PaceCase{"Healthy", [](sim::SimOptions&) {}},
+        // One garbled reply in the middle: one repeat; an error reported after step 2.
+        PaceCase{"OneRepeatAndOneInstrumentError",
+                 [](sim::SimOptions& o) {
+                   o.garbleQuery = 12;
+                   o.errorAfterStep = 2;
+                 }},
+        PaceCase{"SlowButInTime", [](sim::SimOptions& o) { o.replyDelayMs = 140; }},
+        // Later than the described pause: missing under both paces alike.
+        PaceCase{"LateReplies", [](sim::SimOptions& o) { o.replyDelayMs = 160; }},
+        PaceCase{"VeryLateReplies", [](sim::SimOptions& o) { o.replyDelayMs = 400; }},
+        PaceCase{"CharacterTimeAt9600", [](sim::SimOptions& o) { o.lineBaud = 9600; }},
+        PaceCase{"SplitReplies", [](sim::SimOptions& o) { o.splitGapMs = 100; }},
+        PaceCase{"SplitPastThePause", [](sim::SimOptions& o) { o.splitGapMs = 200; }},
+        PaceCase{"CablePulled", [](sim::SimOptions& o) { o.closeAfterCommands = 50; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FastPaceTest, AHealthyDownloadIsAtLeastTwentyTimesFaster) {
+  FastPace fast;
+  const Outcome described = Download({}, nullptr);
+  const Outcome quick = Download({}, &fast);
+  ASSERT_TRUE(quick.downloaded);
+  EXPECT_GE(described.elapsedMs, 20 * quick.elapsedMs)
+      << described.elapsedMs << " ms against " << quick.elapsedMs << " ms";
+}
+
+TEST(FastPaceTest, TheStatusBarSaysWhenItIsOn) {
+  testing::TempFolder folder;
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  sim::Instrument instrument({});
+  sim::ClockedPort port(clock, instrument);
+  HvtForm form(ui, clock, port);
+  FastPace fast;
+  form.LinkPace = &fast;
+  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+  SetComPortOkBtnClick(form);
+  EXPECT_EQ(form.StatusBar.substr(form.StatusBar.size() - kFastExchangeText.size()),
+            kFastExchangeText);
+}
+
+}  // namespace
+}  // namespace hvt
