@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libcli11-dev nlohmann-json3-dev
+  g++-mingw-w64-x86-64-posix wine64 googletest
   xvfb xauth
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the release build with
-# warnings as errors, then the core and simulator tests under ASan and UBSan.
+# warnings as errors, the core and simulator tests under ASan and UBSan, and the Windows
+# build of the core, the simulator, hvtctl and their tests, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,7 @@ ctest --preset default -j "$jobs"
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows

@@ -93,6 +93,9 @@ namespace {
 // A German locale writes "1,5"; numbers shown or sent must keep their '.'. The locale is
 // compiled into a temporary folder, so the test needs no installed locale.
 TEST(NumberTextLocaleTest, DecimalCommaLocaleChangesNothing) {
+#ifdef _WIN32
+  if (!std::setlocale(LC_NUMERIC, "de-DE")) GTEST_SKIP() << "no German locale here";
+#else
   const testing::TempFolder temp;
   const auto& folder = temp.Path();
   const std::string command =
@@ -102,12 +105,15 @@ TEST(NumberTextLocaleTest, DecimalCommaLocaleChangesNothing) {
   }
   setenv("LOCPATH", folder.c_str(), 1);
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE not usable";
+#endif
   const std::string fixed = FormatFixed(1.5, 3);
   const std::string general = FormatGeneral(1.5 + 0.00005);
   const double rounded = RoundValue(1.23456, 3);
   const double firmware = DecimalTextValue("3.02");
   std::setlocale(LC_NUMERIC, "C");
+#ifndef _WIN32
   unsetenv("LOCPATH");
+#endif
   EXPECT_EQ(fixed, "1.500");
   EXPECT_EQ(general, "1.50005");
   EXPECT_DOUBLE_EQ(rounded, 1.235);

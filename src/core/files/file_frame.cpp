@@ -77,7 +77,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     return std::strerror(writeErrno != 0 ? writeErrno : EIO);
   }
   std::string error;
-  if (!ReplaceFile(temporary, path, error)) {
+  if (!PutFileInPlace(temporary, path, error)) {
     std::filesystem::remove(temporary, ignored);
     return error;
   }

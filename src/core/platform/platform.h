@@ -23,7 +23,7 @@ std::string RunningProgramFile();
 
 // Moves `from` over `to` in one step, replacing an existing `to`: a reader sees the old
 // file or the new one, never a part. False with the platform's reason on failure.
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error);
+bool PutFileInPlace(const std::string& from, const std::string& to, std::string& error);
 
 // A station keeps its waits short on a busy machine: raises the process priority where
 // the platform allows it from a user's program.

@@ -39,7 +39,7 @@ std::string RunningProgramFile() {
   return error ? std::string() : self.string();
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+bool PutFileInPlace(const std::string& from, const std::string& to, std::string& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   error = std::strerror(errno);
   return false;
