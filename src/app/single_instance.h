@@ -1,12 +1,12 @@
-// One running station per user: a lock file is the guard, and a local socket named
-// "HVT-7000" lets a second start ask the first to come to the front.
+// One running station per user: the platform's instance lock is the guard, and a local
+// socket named "HVT-7000" lets a second start ask the first to come to the front.
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <memory>
+
+#include "platform/instance_lock.h"
 
 namespace hvt::app {
 
@@ -15,11 +15,10 @@ class SingleInstance : public QObject {
  public:
   enum class Start { First, AlreadyRunning, Failed };
 
-  SingleInstance();
+  SingleInstance() = default;
   ~SingleInstance() override;
 
-  // First: this process holds the guard until it ends. A lock that no live station answers
-  // for (left by a crash, written on another host, empty or garbage) is taken over.
+  // First: this process holds the guard until it ends (a crashed station leaves none).
   // Failed: the lock itself cannot be used; ErrorText() says why.
   Start TryBecomeFirst();
   QString ErrorText() const { return errorText_; }
@@ -30,11 +29,9 @@ class SingleInstance : public QObject {
   void raiseRequested();
 
  private:
-  bool FirstAnswers();
   void Listen();
 
-  QString lockPath_;
-  std::unique_ptr<QLockFile> lock_;
+  InstanceLock lock_;
   QLocalServer server_;
   QString errorText_;
 };
