@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_station.h"
+
 #include <chrono>
 
 #include "designer/step_record.h"
@@ -24,25 +26,7 @@
 
 namespace {
 
-class NoUi : public hvt::Ui {
- public:
-  hvt::BoxAnswer ShowBox(const std::string&, const std::string&, hvt::BoxIcon,
-                         hvt::BoxButtons) override {
-    return hvt::BoxAnswer::Ok;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileDialog(const hvt::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileDialog(const hvt::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void ProcessMessages() override {}
-  void ShowAboutBox() override {}
-};
+using hvt::bench::NoUi;
 
 // Real time, and the sum of every wait asked for.
 class CountingClock : public hvt::SystemClock {

@@ -2,6 +2,8 @@
 // parse, without the disk.
 #include <benchmark/benchmark.h>
 
+#include "bench_station.h"
+
 #include "designer/step_record.h"
 #include "files/procedure_file.h"
 #include "platform/clock.h"
@@ -11,25 +13,7 @@
 
 namespace {
 
-class NoUi : public hvt::Ui {
- public:
-  hvt::BoxAnswer ShowBox(const std::string&, const std::string&, hvt::BoxIcon,
-                         hvt::BoxButtons) override {
-    return hvt::BoxAnswer::Ok;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFileDialog(const hvt::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileDialog(const hvt::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void ProcessMessages() override {}
-  void ShowAboutBox() override {}
-};
+using hvt::bench::NoUi;
 
 class NoPort : public hvt::SerialPort {
  public:

@@ -1,20 +1,11 @@
 #include "designer/procedure_check.h"
 
 #include "designer/step_record.h"
+#include "designer/validation.h"
 #include "instrument/test_function.h"
 #include "shell/components.h"
 
 namespace hvt {
-namespace {
-
-RowCells RowOf(const Grid& grid, int row) {
-  RowCells cells;
-  for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
-  return cells;
-}
-
-}  // namespace
-
 std::string_view OutcomeText(CellOutcome outcome) {
   switch (outcome) {
     case CellOutcome::Kept:
@@ -39,7 +30,7 @@ std::vector<CellReport> CheckProcedure(Grid& grid, const CheckContext& context) 
       if (col == kColRamp && grid.Cell(kColFunction, step) == FunctionText(TestFunction::GB)) {
         continue;
       }
-      const RowCells before = RowOf(grid, step);
+      const RowCells before = ReadRowCells(grid, step);
       const CheckResult result = CheckStepCell(before, code, context);
       CellReport report{step, col, CellOutcome::Kept, before[col], ""};
       switch (result.outcome) {

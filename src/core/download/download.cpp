@@ -1,6 +1,7 @@
 #include "download/download.h"
 
 #include "designer/step_record.h"
+#include "designer/validation.h"
 #include "download/function_preparation.h"
 #include "download/step_commands.h"
 #include "instrument/model_table.h"
@@ -9,12 +10,6 @@
 
 namespace hvt {
 namespace {
-
-RowCells RowOf(const Grid& grid, int row) {
-  RowCells cells;
-  for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
-  return cells;
-}
 
 // A parameter that did not verify: its cell selected, the operator told.
 void ReportParameterFailure(HvtForm& form, int step, int col) {
@@ -92,7 +87,7 @@ void LoadProcedureStep(HvtForm& form) {
 }
 
 void DownloadStep(HvtForm& form, int step) {
-  const RowCells row = RowOf(form.ProDesGrid, step);
+  const RowCells row = ReadRowCells(form.ProDesGrid, step);
   const std::vector<ParameterCommand> commands =
       StepParameterCommands(row, FindModel(form.ModelName), form.CommaDecimalLocale);
   for (const ParameterCommand& command : commands) {
