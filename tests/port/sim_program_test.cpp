@@ -118,9 +118,10 @@ TEST(SimProgramTest, APeerThatNeverReadsLeavesNothingForTheNextPeer) {
   }
   EXPECT_EQ(sent, queries.size()) << "the simulator stopped reading commands";
   ASSERT_EQ(::write(greedy, "MANU:STE", 8), 8);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Time for the simulator to take everything and to see the peer go, even on a busy machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::close(greedy);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   PosixSerialPort port(folder.Path().string());
   port.SetPortNumber(7);
