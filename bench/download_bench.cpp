@@ -1,10 +1,10 @@
 // The download on the real clock against the in-process simulated instrument.
-// DownloadOnTheRealClock: the described pace's own cost beyond its fixed waits, as the
+// DownloadOnTheRealClock: the standard pace's own cost beyond its fixed waits, as the
 // ratio of the wall time to the waits it asked for (1.00 would be no overhead at all).
-// PacesCompared: the wall time of the same download under the described and the fast pace
+// PacesCompared: the wall time of the same download under the standard and the fast pace
 // and their ratio, with an instant instrument and with one whose replies take their
 // characters' time at 9600 baud. A 100-step procedure takes about six minutes at the
-// described pace; run them with
+// standard pace; run them with
 //   build/bench/bin/hvt_bench --benchmark_filter='DownloadOnTheRealClock|PacesCompared'
 
 #include <benchmark/benchmark.h>
@@ -65,12 +65,12 @@ void PacesCompared(benchmark::State& state) {
   options.lineBaud = static_cast<int>(state.range(1));  // 0: an instant instrument
   for (auto _ : state) {
     hvt::FastPace fast;
-    const double described = TimedDownload(steps, options, nullptr);
+    const double standard = TimedDownload(steps, options, nullptr);
     const double quick = TimedDownload(steps, options, &fast);
-    if (described < 0 || quick < 0) state.SkipWithError("a download failed");
-    state.counters["described_s"] = described / 1000;
+    if (standard < 0 || quick < 0) state.SkipWithError("a download failed");
+    state.counters["standard_s"] = standard / 1000;
     state.counters["fast_s"] = quick / 1000;
-    state.counters["speedup"] = described / quick;
+    state.counters["speedup"] = standard / quick;
   }
 }
 BENCHMARK(PacesCompared)

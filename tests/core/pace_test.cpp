@@ -1,4 +1,4 @@
-// The fast pace against the described one: the same lines in the same order with the same
+// The fast pace against the standard one: the same lines in the same order with the same
 // outcome, against healthy, slow, late and faulty instruments, in a fraction of the time.
 #include <gtest/gtest.h>
 
@@ -64,13 +64,13 @@ TEST_P(PaceTest, TheFastPaceSendsTheSameLinesWithTheSameOutcome) {
   sim::SimOptions options;
   GetParam().set(options);
   FastPace fast;
-  const Outcome described = Download(options, nullptr);
+  const Outcome standard = Download(options, nullptr);
   const Outcome quick = Download(options, &fast);
-  EXPECT_EQ(quick.lines, described.lines);
-  EXPECT_EQ(quick.messages, described.messages);
-  EXPECT_EQ(quick.connected, described.connected);
-  EXPECT_EQ(quick.downloaded, described.downloaded);
-  EXPECT_LE(quick.elapsedMs, described.elapsedMs);
+  EXPECT_EQ(quick.lines, standard.lines);
+  EXPECT_EQ(quick.messages, standard.messages);
+  EXPECT_EQ(quick.connected, standard.connected);
+  EXPECT_EQ(quick.downloaded, standard.downloaded);
+  EXPECT_LE(quick.elapsedMs, standard.elapsedMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                    o.errorAfterStep = 2;
                  }},
         PaceCase{"SlowButInTime", [](sim::SimOptions& o) { o.replyDelayMs = 140; }},
-        // Later than the described pause: missing under both paces alike.
+        // Later than the standard pause: missing under both paces alike.
         PaceCase{"LateReplies", [](sim::SimOptions& o) { o.replyDelayMs = 160; }},
         PaceCase{"VeryLateReplies", [](sim::SimOptions& o) { o.replyDelayMs = 400; }},
         PaceCase{"CharacterTimeAt9600", [](sim::SimOptions& o) { o.lineBaud = 9600; }},
@@ -95,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FastPaceTest, AHealthyDownloadIsAtLeastTwentyTimesFaster) {
   FastPace fast;
-  const Outcome described = Download({}, nullptr);
+  const Outcome standard = Download({}, nullptr);
   const Outcome quick = Download({}, &fast);
   ASSERT_TRUE(quick.downloaded);
-  EXPECT_GE(described.elapsedMs, 20 * quick.elapsedMs)
-      << described.elapsedMs << " ms against " << quick.elapsedMs << " ms";
+  EXPECT_GE(standard.elapsedMs, 20 * quick.elapsedMs)
+      << standard.elapsedMs << " ms against " << quick.elapsedMs << " ms";
 }
 
 TEST(FastPaceTest, TheStatusBarSaysWhenItIsOn) {

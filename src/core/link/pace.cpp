@@ -15,8 +15,8 @@ int LineEnds(const std::string& text) {
 
 }  // namespace
 
-Pace& TheDescribedPace() {
-  static DescribedPace pace;
+Pace& TheStandardPace() {
+  static StandardPace pace;
   return pace;
 }
 
@@ -26,11 +26,11 @@ void FastPace::BeforeLine(Clock& clock) {
   if (wait > 0) clock.Sleep(static_cast<int>(wait));
 }
 
-void FastPace::AfterLine(Clock& clock, int describedMs) {
+void FastPace::AfterLine(Clock& clock, int standardMs) {
   sentAt_ = clock.NowMs();
-  describedAfterLineMs_ = describedMs;
+  standardAfterLineMs_ = standardMs;
   readSinceLine_ = false;
-  if (slowed_) clock.Sleep(describedMs);
+  if (slowed_) clock.Sleep(standardMs);
 }
 
 void FastPace::BeforeRead(SerialPort& port, Clock& clock, std::string& pending, int extraMs,
@@ -40,8 +40,8 @@ void FastPace::BeforeRead(SerialPort& port, Clock& clock, std::string& pending, 
     clock.Sleep(extraMs);
     return;
   }
-  // The described pace would read at this moment; until then a reply may still come.
-  const std::int64_t deadline = sentAt_ + describedAfterLineMs_ + extraMs;
+  // The standard pace would read at this moment; until then a reply may still come.
+  const std::int64_t deadline = sentAt_ + standardAfterLineMs_ + extraMs;
   for (;;) {
     pending += port.ReadText();
     if (LineEnds(pending) >= lines || !port.Active()) return;

@@ -1,4 +1,4 @@
-// The two paces of the command transport: the described one with its fixed pauses, and
+// The two paces of the command transport: the standard one with its fixed pauses, and
 // the fast one that reads a reply as soon as its line end is in.
 #pragma once
 
@@ -11,9 +11,9 @@ namespace hvt {
 // next one comes.
 inline constexpr int kDefaultFastGapMs = 20;
 
-class DescribedPace : public Pace {
+class StandardPace : public Pace {
  public:
-  void AfterLine(Clock& clock, int describedMs) override { clock.Sleep(describedMs); }
+  void AfterLine(Clock& clock, int standardMs) override { clock.Sleep(standardMs); }
   void BeforeRead(SerialPort&, Clock& clock, std::string&, int extraMs, int) override {
     clock.Sleep(extraMs);
   }
@@ -21,32 +21,32 @@ class DescribedPace : public Pace {
 };
 
 // Reads a reply as soon as its line ends are in and sends the next line at once; a line
-// without a reply is followed by the gap. A reply that misses the described time is
-// counted missing at the described moment, and from then on this link keeps the described
-// pace: a late reply may still arrive, and only the described timing meets it where the
-// described pace would.
+// without a reply is followed by the gap. A reply that misses the standard time is
+// counted missing at the standard moment, and from then on this link keeps the standard
+// pace: a late reply may still arrive, and only the standard timing meets it where the
+// standard pace would.
 class FastPace : public Pace {
  public:
   explicit FastPace(int gapMs = kDefaultFastGapMs) : gapMs_(gapMs) {}
   void LinkOpened() override { slowed_ = false; }
   void BeforeLine(Clock& clock) override;
-  void AfterLine(Clock& clock, int describedMs) override;
+  void AfterLine(Clock& clock, int standardMs) override;
   void BeforeRead(SerialPort& port, Clock& clock, std::string& pending, int extraMs,
                   int lines) override;
   bool Fast() const override { return true; }
   int GapMs() const { return gapMs_; }
-  // A reply came late on this link: the described pace holds until the port opens again.
+  // A reply came late on this link: the standard pace holds until the port opens again.
   bool Slowed() const { return slowed_; }
 
  private:
   int gapMs_;
   std::int64_t sentAt_ = -1;
-  int describedAfterLineMs_ = 0;
+  int standardAfterLineMs_ = 0;
   bool readSinceLine_ = true;
   bool slowed_ = false;
 };
 
-// The described pace, shared by every link that chose no other.
-Pace& TheDescribedPace();
+// The standard pace, shared by every link that chose no other.
+Pace& TheStandardPace();
 
 }  // namespace hvt

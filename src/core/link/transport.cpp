@@ -9,7 +9,7 @@ namespace hvt {
 namespace {
 
 Pace& PaceOf(HvtForm& form) {
-  return form.LinkPace ? *form.LinkPace : TheDescribedPace();
+  return form.LinkPace ? *form.LinkPace : TheStandardPace();
 }
 
 // A verified setting's reply has as many lines as its expected text.

@@ -1,6 +1,6 @@
 // How long the command transport waits after a line and before reading its reply. The
-// described pace waits fixed times; a faster pace may read a reply as soon as it is
-// complete, but never counts one as missing sooner than the described pace would.
+// standard pace waits fixed times; a faster pace may read a reply as soon as it is
+// complete, but never counts one as missing sooner than the standard pace would.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@ class Pace {
   virtual void LinkOpened() {}
   // A line is about to go out.
   virtual void BeforeLine(Clock&) {}
-  // A line went out; `describedMs` is the described pause after it.
-  virtual void AfterLine(Clock& clock, int describedMs) = 0;
-  // Before a reply is read: the described pace waits `extraMs` more. A faster pace may
+  // A line went out; `standardMs` is the standard pause after it.
+  virtual void AfterLine(Clock& clock, int standardMs) = 0;
+  // Before a reply is read: the standard pace waits `extraMs` more. A faster pace may
   // take what has arrived into `pending` (the read takes it from there) and return as
-  // soon as `lines` line ends are in, but not before the described time when they are not.
+  // soon as `lines` line ends are in, but not before the standard time when they are not.
   virtual void BeforeRead(SerialPort& port, Clock& clock, std::string& pending, int extraMs,
                           int lines) = 0;
   virtual bool Fast() const = 0;

@@ -57,7 +57,7 @@ struct HvtForm {
   LinkState Link = LinkState::Closed;
   bool Connected() const { return Link == LinkState::Connected; }
   std::string RxBuffer;
-  // The transport's pace (null: the described pace) and what it took from the port while
+  // The transport's pace (null: the standard pace) and what it took from the port while
   // it waited for a reply.
   Pace* LinkPace = nullptr;
   std::string PendingReply;
