@@ -162,8 +162,8 @@ int Check(Station& station, const CheckOptions& options, std::ostream& out, std:
   return rejected ? kExitFailed : kExitOk;
 }
 
-int Download(Station& station, const LinkOptions& link, const std::string& file,
-             std::ostream& out, std::ostream& err) {
+int Download(Station& station, const LinkOptions& link, const std::string& file, std::ostream& out,
+             std::ostream& err) {
   HvtForm& form = station.form;
   if (!LoadFile(station, file, err)) return kExitLink;
   if (!Connect(station, link, err)) return kExitLink;

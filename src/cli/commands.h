@@ -55,8 +55,8 @@ struct CheckOptions {
 
 int Identify(Station& station, const LinkOptions& link, bool json, std::ostream& out);
 int Check(Station& station, const CheckOptions& options, std::ostream& out, std::ostream& err);
-int Download(Station& station, const LinkOptions& link, const std::string& file,
-             std::ostream& out, std::ostream& err);
+int Download(Station& station, const LinkOptions& link, const std::string& file, std::ostream& out,
+             std::ostream& err);
 int Run(Station& station, const LinkOptions& link, const RunOptions& options,
         const std::atomic<bool>& interrupted, std::ostream& out, std::ostream& err);
 int Send(Station& station, const LinkOptions& link, const std::vector<std::string>& lines,

@@ -129,7 +129,8 @@ bool CheckInstrumentError(HvtForm& form, int step) {
   int code = 0;
   if (!reply.empty()) {
     const size_t comma = reply.find(',');
-    const std::string codeText = comma == std::string::npos ? std::string() : reply.substr(0, comma);
+    const std::string codeText =
+        comma == std::string::npos ? std::string() : reply.substr(0, comma);
     if (IsDecimalText(codeText)) code = static_cast<int>(DecimalTextValue(codeText));
   }
   if (code == 0) return true;

@@ -10,7 +10,8 @@
 namespace hvt {
 namespace {
 
-constexpr std::array<int, 16> kSendOrder = {0, 1, 2, 3, 4, 6, 8, 10, 12, 13, 14, 15, 16, 17, 18, 19};
+constexpr std::array<int, 16> kSendOrder = {0,  1,  2,  3,  4,  6,  8,  10,
+                                            12, 13, 14, 15, 16, 17, 18, 19};
 // Added to a value inside its range, so that the instrument's own rounding lands on the
 // value the designer wrote (1.5 goes out as 1.50005).
 constexpr double kRoundingGuard = 0.00005;
@@ -129,8 +130,9 @@ Built GbLimit(const Row& row, int col, double v, const std::string& text, double
 }
 
 Built IrLimit(const Row& row, int col, double v, const std::string& text) {
-  const std::string keyword =
-      std::string("MANU:IR:") + (col == kColHiSet ? "RHIS" : col == kColLoSet ? "RLOS" : "REF");
+  const std::string keyword = std::string("MANU:IR:") + (col == kColHiSet   ? "RHIS"
+                                                         : col == kColLoSet ? "RLOS"
+                                                                            : "REF");
   if (!row.model || row.model->irKind == IrKind::None) return {};
   if (row.model->irKind == IrKind::Megohm) {
     if (col == kColHiSet && v > kIrMegohmMax) return {keyword, "NULL", "NULL"};
@@ -275,7 +277,7 @@ std::string_view ParameterLabel(int col) {
 }
 
 int ResultColumnOfParameter(int col) {
-  constexpr int kResultColumns[kProDesColumns] = {1, 2,  3,  4,  5,  -1, 6,  -1, 7,  -1,
+  constexpr int kResultColumns[kProDesColumns] = {1, 2,  3, 4,  5,  -1, 6,  -1, 7,  -1,
                                                   8, -1, 9, 10, 11, 11, 12, 13, 14, 15};
   return col >= 0 && col < kProDesColumns ? kResultColumns[col] : -1;
 }

@@ -17,7 +17,7 @@
 namespace hvt {
 namespace {
 
-constexpr std::array<int, kProDesColumns> kStepWidths = {6, 10, 10, 10, 11, 6, 7, 6, 7, 6,
+constexpr std::array<int, kProDesColumns> kStepWidths = {6, 10, 10, 10, 11, 6,  7,  6,  7, 6,
                                                          7, 6,  8,  9,  9,  14, 10, 10, 9, 7};
 constexpr size_t kLongestStepNumber = 10;  // a longer first token ends the steps
 
@@ -186,7 +186,8 @@ std::string ReadProcedureFile(HvtForm& form, const std::string& path) {
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return "the file could not be read to its end";
   const ReadSteps read = ParseProcedureText(text);
-  if (!read.foundSection) return "it holds no procedure steps (no \"" + std::string(kProDesStepMarker) + "\" line)";
+  if (!read.foundSection)
+    return "it holds no procedure steps (no \"" + std::string(kProDesStepMarker) + "\" line)";
 
   Grid& grid = form.ProDesGrid;
   grid.ClearRect(kColStepName, 1, kColGround, grid.RowCount() - 1);

@@ -112,8 +112,8 @@ void WriteTime(HvtForm& form, Buzzer buzzer, const char* keyword) {
   const double seconds =
       ParseNumber(NormalizeNumberText(TimeEdit(form, buzzer).text, form.CommaDecimalLocale))
           .value_or(0);
-  SendAndVerify(form, std::string(keyword) + " " + FormatGeneral(seconds), std::string(keyword) + "?",
-                FormatPattern(seconds, 3, 1) + " S");
+  SendAndVerify(form, std::string(keyword) + " " + FormatGeneral(seconds),
+                std::string(keyword) + "?", FormatPattern(seconds, 3, 1) + " S");
 }
 
 }  // namespace
