@@ -124,11 +124,9 @@ void DesignerPage::OnCurrentCellChanged() {
 
 bool DesignerPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == proDesGrid_ && event->type() == QEvent::FocusOut && !host_.Rendering()) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
     QWidget* next = QApplication::focusWidget();
-    // A box, a menu or another window takes the focus for a moment; an in-place editor
-    // is still the grid. Only a move to another control leaves the grid.
-    const bool leaves = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+    // An in-place editor is still the grid: only a move to another control leaves it.
+    const bool leaves = FocusMovedOn(static_cast<QFocusEvent*>(event)) &&
                         !(next && proDesGrid_->isAncestorOf(next));
     if (leaves) host_.Handle(ProDesGridExit);
   }

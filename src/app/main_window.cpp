@@ -14,10 +14,10 @@
 
 #include "automation.h"
 #include "designer_page.h"
-#include "floating_panels.h"
 #include "link/link_status.h"
 #include "link/pace.h"
 #include "link/port_panel.h"
+#include "loading_panel_view.h"
 #include "port_panel_view.h"
 #include "port_watcher.h"
 #include "run/receive.h"
@@ -50,10 +50,8 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
     : ui_(this), port_(MakeSerialPort(dataRoot)) {
   std::string traceError;
   if (!tracePath.empty()) {
-    if (auto traced = TracedPort::Create(std::move(port_), tracePath, clock_, traceError)) {
+    if (auto traced = TracedPort::Create(port_, tracePath, clock_, traceError)) {
       port_ = std::move(traced);
-    } else {
-      port_ = MakeSerialPort(dataRoot);
     }
   }
   form_ = std::make_unique<HvtForm>(ui_, clock_, *port_);
@@ -79,7 +77,7 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
       this);
 
   clock_.SetWaiting([this](bool waiting) { portWatcher_->SetPaused(waiting); });
-  clock_.SetDuringWait([this] { floatingPanels_->Render(Form()); });
+  clock_.SetDuringWait([this] { loadingPanel_->Render(Form()); });
   ui_.SetBeforeProcessMessages([this] { Render(); });
 
   stepTimer_ = new QTimer(this);
@@ -136,7 +134,7 @@ void MainWindow::BuildWidgets() {
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnPageChanged);
 
   portPanel_ = new PortPanelView(*this, hvtPanel);
-  floatingPanels_ = new FloatingPanels(*this, hvtPanel);
+  loadingPanel_ = new LoadingPanelView(hvtPanel);
   utilityPanel_ = new UtilityPanelView(*this, hvtPanel);
   BuildMenu();
 
@@ -202,7 +200,7 @@ void MainWindow::Render() {
   designerPage_->Render(form);
   terminalPage_->Render(form);
   portPanel_->Render(form);
-  floatingPanels_->Render(form);
+  loadingPanel_->Render(form);
   utilityPanel_->Render(form);
   if (!form.StepTimer.enabled) {
     stepTimer_->stop();

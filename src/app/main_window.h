@@ -19,7 +19,7 @@ class QTimer;
 namespace hvt::app {
 
 class DesignerPage;
-class FloatingPanels;
+class LoadingPanelView;
 class PortPanelView;
 class PortWatcher;
 class TerminalPage;
@@ -69,7 +69,7 @@ class MainWindow : public QMainWindow, public FormHost {
   DesignerPage* designerPage_ = nullptr;
   TerminalPage* terminalPage_ = nullptr;
   PortPanelView* portPanel_ = nullptr;
-  FloatingPanels* floatingPanels_ = nullptr;
+  LoadingPanelView* loadingPanel_ = nullptr;
   UtilityPanelView* utilityPanel_ = nullptr;
   // The link text lives in a permanent field: menu hints never blank it.
   QLabel* statusText_ = nullptr;

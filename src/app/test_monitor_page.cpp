@@ -139,9 +139,7 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
 
 bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
   if (!host_.Rendering() && watched == loopEdit_) {
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    if (event->type() == QEvent::FocusOut && FocusMovedOn(static_cast<QFocusEvent*>(event))) {
       host_.Handle(LoopEditExit);
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();

@@ -13,6 +13,7 @@
 #include "designer/validation.h"
 #include "qt_ui.h"
 #include "utility/common_utility.h"
+#include "widget_render.h"
 #include "widget_style.h"
 
 namespace hvt::app {
@@ -121,14 +122,11 @@ bool UtilityPanelView::eventFilter(QObject* watched, QEvent* event) {
   const bool time = watched == passTime_ || watched == failTime_;
   if (time && !host_.Rendering() && panel_->isVisible()) {
     const Buzzer buzzer = watched == passTime_ ? Buzzer::Pass : Buzzer::Fail;
-    if (event->type() == QEvent::FocusOut) {
-      const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-        host_.Handle([this, buzzer](HvtForm& f) {
-          ReadControls(f);
-          BuzzSoundTimeExit(f, buzzer);
-        });
-      }
+    if (event->type() == QEvent::FocusOut && FocusMovedOn(static_cast<QFocusEvent*>(event))) {
+      host_.Handle([this, buzzer](HvtForm& f) {
+        ReadControls(f);
+        BuzzSoundTimeExit(f, buzzer);
+      });
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {

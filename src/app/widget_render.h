@@ -1,6 +1,7 @@
 // Showing the form's component models in their widgets.
 #pragma once
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -8,6 +9,12 @@
 #include "shell/components.h"
 
 namespace hvt::app {
+
+// A control lost the focus to another control of the window, as the operator moves on;
+// not to a box, a menu or another window for a moment.
+inline bool FocusMovedOn(const QFocusEvent* event) {
+  return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
 
 inline void ShowButton(QPushButton* widget, const Button& button) {
   widget->setText(ToQt(button.caption));

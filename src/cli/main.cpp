@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<WatchedPort> port = MakeSerialPort(DefaultDataRoot());
   if (!trace.empty()) {
     std::string error;
-    auto traced = TracedPort::Create(std::move(port), trace, clock, error);
+    auto traced = TracedPort::Create(port, trace, clock, error);
     if (!traced) {
       std::cerr << "hvtctl: " << error << "\n";
       return kExitLink;

@@ -19,7 +19,7 @@ TracedPort::~TracedPort() {
   if (trace_) std::fclose(trace_);
 }
 
-std::unique_ptr<TracedPort> TracedPort::Create(std::unique_ptr<WatchedPort> inner,
+std::unique_ptr<TracedPort> TracedPort::Create(std::unique_ptr<WatchedPort>& inner,
                                                const std::string& path, const Clock& clock,
                                                std::string& error) {
   std::FILE* trace = std::fopen(path.c_str(), "w");

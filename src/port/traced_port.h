@@ -18,8 +18,9 @@ class TracedPort : public WatchedPort {
   TracedPort(std::unique_ptr<WatchedPort> inner, std::FILE* trace, const Clock& clock);
   ~TracedPort() override;
 
-  // Opens `path` for the log; null with the reason in `error` when it cannot.
-  static std::unique_ptr<TracedPort> Create(std::unique_ptr<WatchedPort> inner,
+  // Opens `path` for the log and takes `inner` over; when the log cannot be opened, `inner`
+  // stays with the caller and `error` says why.
+  static std::unique_ptr<TracedPort> Create(std::unique_ptr<WatchedPort>& inner,
                                             const std::string& path, const Clock& clock,
                                             std::string& error);
 

@@ -31,7 +31,7 @@ bool GigohmModel(const HvtForm& form) {
   return model && model->irKind == IrKind::Gigohm;
 }
 
-bool ArcModeOn(const std::string& mode) {
+bool ArcModeOn(std::string_view mode) {
   return mode != "Off" && !mode.empty();
 }
 
@@ -55,10 +55,9 @@ CellEditor ResistanceEditor(const HvtForm& form, int col, int row) {
 
 }  // namespace
 
-bool ProDesGridCanEditCell(const HvtForm& form, int col, int row) {
-  const Grid& grid = form.ProDesGrid;
-  if (!grid.editing || row < 1 || row >= grid.RowCount() || grid.ReadOnly(col, row)) return false;
-  const std::optional<TestFunction> function = FunctionOf(form, row);
+bool StepCellTypeable(int col, std::string_view functionText, std::string_view arcMode,
+                      const ModelInfo* model) {
+  const std::optional<TestFunction> function = ParseFunction(functionText);
   const bool withstand = function && IsWithstand(*function);
   switch (col) {
     case kColStep:
@@ -69,17 +68,24 @@ bool ProDesGridCanEditCell(const HvtForm& form, int col, int row) {
     case kColHiUnit:
     case kColLoUnit:
     case kColRefUnit:
-      return GigohmModel(form) && function == TestFunction::IR;
+      return model && model->irKind == IrKind::Gigohm && function == TestFunction::IR;
     case kColRamp:
       return function != TestFunction::GB;
     case kColArcMode:
     case kColGround:
       return withstand;
     case kColArcValue:
-      return ArcModeOn(grid.Cell(kColArcMode, row));
+      return ArcModeOn(arcMode);
     default:
       return col > 0 && col < kProDesColumns;
   }
+}
+
+bool ProDesGridCanEditCell(const HvtForm& form, int col, int row) {
+  const Grid& grid = form.ProDesGrid;
+  if (!grid.editing || row < 1 || row >= grid.RowCount() || grid.ReadOnly(col, row)) return false;
+  return StepCellTypeable(col, grid.Cell(kColFunction, row), grid.Cell(kColArcMode, row),
+                          FindModel(form.ModelName));
 }
 
 CellEditor ProDesGridGetEditorType(HvtForm& form, int col, int row) {

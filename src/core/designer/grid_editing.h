@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hvt {
 
 struct HvtForm;
+struct ModelInfo;
 
 enum class EditorKind {
   Unchanged,  // the grid keeps the editor it had
@@ -24,6 +26,11 @@ struct CellEditor {
   std::vector<std::string> items;  // the drop-down list
   bool operator==(const CellEditor&) const = default;
 };
+
+// Whether a step's cell can be typed at all, by its function, its ARC mode and the model:
+// the editing rules without the designer's mode and read-only marks.
+bool StepCellTypeable(int col, std::string_view function, std::string_view arcMode,
+                      const ModelInfo* model);
 
 // False in view mode; in edit mode the rules per column, function and model.
 bool ProDesGridCanEditCell(const HvtForm& form, int col, int row);

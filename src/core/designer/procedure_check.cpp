@@ -1,8 +1,8 @@
 #include "designer/procedure_check.h"
 
+#include "designer/grid_editing.h"
 #include "designer/step_record.h"
 #include "designer/validation.h"
-#include "instrument/test_function.h"
 #include "shell/components.h"
 
 namespace hvt {
@@ -26,8 +26,10 @@ std::vector<CellReport> CheckProcedure(Grid& grid, const CheckContext& context) 
     for (int col = 0; col < kProDesColumns; ++col) {
       const int code = CheckOfColumn(col, grid.Cell(kColArcMode, step));
       if (code == 0) continue;
-      // A ground-bond step has no ramp: the designer never lets it be typed.
-      if (col == kColRamp && grid.Cell(kColFunction, step) == FunctionText(TestFunction::GB)) {
+      // A cell the designer never lets be typed (the ramp of a ground-bond step) is not
+      // checked either.
+      if (!StepCellTypeable(col, grid.Cell(kColFunction, step), grid.Cell(kColArcMode, step),
+                            context.model)) {
         continue;
       }
       const RowCells before = ReadRowCells(grid, step);

@@ -95,6 +95,12 @@ void ApplyFunctionDefaults(HvtForm& form, int row, std::string_view functionText
   grid.SetCell(kColGround, row, withstand ? "Off" : "");
 }
 
+std::string StepSelectionText(long long step) {
+  if (step >= 1 && step <= 9) return "00" + std::to_string(step);
+  if (step >= 10 && step <= 99) return "0" + std::to_string(step);
+  return std::to_string(step);
+}
+
 void RenumberSteps(Grid& grid) {
   for (int row = 1; row < grid.RowCount(); ++row) grid.SetCell(kColStep, row, std::to_string(row));
 }

@@ -51,6 +51,9 @@ void WriteDefaultStep(HvtForm& form, int row);
 // and writes that function's defaults for the connected model.
 void ApplyFunctionDefaults(HvtForm& form, int row, std::string_view function);
 
+// A step number as the instrument selects it: "007" for 7, "042" for 42, plain from 100 on.
+std::string StepSelectionText(long long step);
+
 // Renumbers column 0 of every data row 1, 2, 3, ...
 void RenumberSteps(Grid& grid);
 

@@ -59,12 +59,11 @@ std::string FailModeWord(const std::string& text) {
   return text;
 }
 
+// The step cell selects its step; a cell that is no number from 1 to 99 goes as written.
 std::string StepWord(const std::string& cell) {
   const std::optional<long long> n = ParseWholeNumber(cell);
-  if (cell.empty() || !n) return cell;
-  if (*n >= 1 && *n <= 9) return "00" + std::to_string(*n);
-  if (*n >= 10 && *n <= 99) return "0" + std::to_string(*n);
-  return cell;
+  if (cell.empty() || !n || *n < 1 || *n > 99) return cell;
+  return StepSelectionText(*n);
 }
 
 // Everything one row's commands need, read once.

@@ -1,6 +1,7 @@
 #include "link/link_status.h"
 
 #include "shell/hvt_form.h"
+#include "shell/run_state.h"
 #include "shell/window_texts.h"
 
 namespace hvt {
@@ -20,14 +21,7 @@ void ShowLinkStatus(HvtForm& form) {
 }
 
 void SetOfflineState(HvtForm& form) {
-  form.RunEnded = true;
-  form.Running = false;
-  form.RunHalted = true;
-  form.TestModeGroupBox.enabled = true;
-  form.StartBtn.enabled = true;
-  form.MeasSaveBtn.enabled = true;
-  form.ClearTestResultBtn.enabled = true;
-  form.StopBtn.enabled = false;
+  ShowRunEnded(form);
   form.CurStep = 1;
   if (form.Link == LinkState::Connected) form.Link = LinkState::Closed;
   form.TestStatusPanel.enabled = false;
@@ -35,7 +29,6 @@ void SetOfflineState(HvtForm& form) {
   form.CommonUtility1.enabled = false;
   form.Caption = std::string(kWindowCaption);
   form.TypeModeNoLab.caption = std::string(kFamilyBanner);
-  form.TestResultGrid.selectionColor = Color::Yellow;
   form.RxBuffer.clear();
   form.StatusBar = std::string(kOfflineStatusText);
 }

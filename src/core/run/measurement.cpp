@@ -10,6 +10,7 @@
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "shell/hvt_form.h"
+#include "shell/run_state.h"
 
 namespace hvt {
 namespace {
@@ -67,14 +68,6 @@ bool WriteReading(HvtForm& form, int col, const Reading& reading, std::optional<
   if (!reading.overRange && decimals) value = FormatRounded(DecimalTextValue(value), *decimals);
   form.TestResultGrid.SetCell(col, form.ResultRow, value + " " + reading.unit);
   return true;
-}
-
-void EndRun(HvtForm& form) {
-  form.TestModeGroupBox.enabled = true;
-  form.StopBtn.enabled = false;
-  form.MeasSaveBtn.enabled = true;
-  form.ClearTestResultBtn.enabled = true;
-  form.RunEnded = true;
 }
 
 }  // namespace
@@ -138,11 +131,14 @@ void MakeRunDecision(HvtForm& form) {
     form.StepTimer.enabled = true;
     return;
   }
-  form.Running = false;
-  form.RunHalted = true;
-  if (lastOfAll || (!passed && form.FailMode == "Stop")) EndRun(form);
-  form.StartBtn.enabled = true;
-  form.TestResultGrid.selectionColor = Color::Yellow;
+  if (lastOfAll || (!passed && form.FailMode == "Stop")) {
+    ShowRunEnded(form);
+  } else {  // a pause on a hold: Stop and the test mode stay as they are
+    form.Running = false;
+    form.RunHalted = true;
+    form.StartBtn.enabled = true;
+    form.TestResultGrid.selectionColor = Color::Yellow;
+  }
   ShowRunStatus(form);
 }
 

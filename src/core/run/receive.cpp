@@ -3,6 +3,7 @@
 #include "link/transport.h"
 #include "run/measurement.h"
 #include "shell/hvt_form.h"
+#include "shell/run_state.h"
 
 namespace hvt {
 namespace {
@@ -13,15 +14,7 @@ constexpr std::string_view kMeasureQuery = "MEAS?";
 void EndRunOnBadMeasure(HvtForm& form) {
   form.ui.ShowBox(form.WarningCaption, std::string(kMeasureErrorMessage), BoxIcon::Warning,
                   BoxButtons::Ok);
-  form.RunEnded = true;
-  form.Running = false;
-  form.RunHalted = true;
-  form.TestModeGroupBox.enabled = true;
-  form.StartBtn.enabled = true;
-  form.MeasSaveBtn.enabled = true;
-  form.ClearTestResultBtn.enabled = true;
-  form.StopBtn.enabled = false;
-  form.TestResultGrid.selectionColor = Color::Yellow;
+  ShowRunEnded(form);
 }
 
 }  // namespace

@@ -41,13 +41,6 @@ bool ResumeHolds(const HvtForm& form) {
   return (form.PassHold == "On" && passed) || (form.FailMode == "Hold" && !passed);
 }
 
-// "007" for 7, "042" for 42, plain from 100 on.
-std::string StepText(int step) {
-  if (step >= 1 && step <= 9) return "00" + std::to_string(step);
-  if (step >= 10 && step <= 99) return "0" + std::to_string(step);
-  return std::to_string(step);
-}
-
 bool LoopInRange(const std::string& text) {
   const std::optional<long long> loops = ParseWholeNumber(text);
   return loops && *loops >= 1 && *loops <= kMaxLoops;
@@ -181,7 +174,7 @@ void StartTestStep(HvtForm& form, int step) {
     form.PassHold = form.ProDesGrid.Cell(kColPassHold, step);
     form.FailMode = form.ProDesGrid.Cell(kColFailMode, step);
   }
-  const std::string text = StepText(step);
+  const std::string text = StepSelectionText(step);
   SendCommand(form, "*CLS");
   SendAndVerify(form, "MANU:STEP " + text, "MANU:STEP?", text);
   SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "form_host.h"
+#include "shell/hvt_form.h"
 
 class QFrame;
 class QLabel;
@@ -13,10 +13,10 @@ class QWidget;
 
 namespace hvt::app {
 
-class FloatingPanels : public QObject {
+class LoadingPanelView : public QObject {
   Q_OBJECT
  public:
-  FloatingPanels(FormHost& host, QWidget* parent);
+  explicit LoadingPanelView(QWidget* parent);
   void Render(const HvtForm& form);
 
  private:

@@ -1,4 +1,4 @@
-#include "floating_panels.h"
+#include "loading_panel_view.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,9 +10,7 @@
 
 namespace hvt::app {
 
-FloatingPanels::FloatingPanels(FormHost& host, QWidget* parent) : QObject(parent) {
-  (void)host;
-
+LoadingPanelView::LoadingPanelView(QWidget* parent) : QObject(parent) {
   loadParaHVTPanel_ = new QFrame(parent);
   loadParaHVTPanel_->setStyleSheet(QStringLiteral("background: red;"));
   loadParaHVTPanel_->setGeometry((kClientWidth - 520) / 2, (kClientHeight - 110) / 2, 520, 110);
@@ -36,7 +34,7 @@ FloatingPanels::FloatingPanels(FormHost& host, QWidget* parent) : QObject(parent
   loadParaHVTPanel_->setObjectName(QStringLiteral("LoadParaHVTPanel"));
 }
 
-void FloatingPanels::Render(const HvtForm& form) {
+void LoadingPanelView::Render(const HvtForm& form) {
   loadParaHVTPanel_->setVisible(form.LoadParaHVTPanel.visible);
   loadParaHVTLabel_->setText(ToQt(form.LoadParaHVTPanel.caption));
   if (form.LoadParaHVTPanel.visible) {

@@ -1,0 +1,19 @@
+#include "shell/run_state.h"
+
+#include "shell/hvt_form.h"
+
+namespace hvt {
+
+void ShowRunEnded(HvtForm& form) {
+  form.RunEnded = true;
+  form.Running = false;
+  form.RunHalted = true;
+  form.TestModeGroupBox.enabled = true;
+  form.StartBtn.enabled = true;
+  form.MeasSaveBtn.enabled = true;
+  form.ClearTestResultBtn.enabled = true;
+  form.StopBtn.enabled = false;
+  form.TestResultGrid.selectionColor = Color::Yellow;
+}
+
+}  // namespace hvt
