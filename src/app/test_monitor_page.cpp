@@ -107,6 +107,11 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   runStatus_->setGeometry(1078, 226, 182, 22);
   runStatus_->setStyleSheet(QStringLiteral("color: yellow; font-size: 11px;"));
   runStatus_->setObjectName(QStringLiteral("RunStatus"));
+  loadedProcedure_ = new QLabel(testStatusPanel_);
+  loadedProcedure_->setGeometry(1078, 36, 182, 36);
+  loadedProcedure_->setWordWrap(true);
+  loadedProcedure_->setStyleSheet(QStringLiteral("color: yellow; font-size: 11px;"));
+  loadedProcedure_->setObjectName(QStringLiteral("LoadedProcedure"));
 
   connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartBtnClick); });
   connect(stopBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StopBtnClick); });
@@ -177,6 +182,7 @@ void TestMonitorPage::Render(const HvtForm& form) {
   ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
   testResultModel_->Refresh();
   runStatus_->setText(ToQt(form.RunStatusText));
+  loadedProcedure_->setText(ToQt(LoadedProcedureText(form)));
 
   const Grid& results = form.TestResultGrid;
   // The selection is red while a run goes on, yellow otherwise.

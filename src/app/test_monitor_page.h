@@ -42,6 +42,7 @@ class TestMonitorPage : public QWidget {
   QPushButton* measSaveBtn_ = nullptr;
   QPushButton* clearTestResultBtn_ = nullptr;
   QLabel* runStatus_ = nullptr;
+  QLabel* loadedProcedure_ = nullptr;
   int shownResultRows_ = 0;
   QString baseStyle_;
   bool selectionRed_ = false;

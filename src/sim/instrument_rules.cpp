@@ -416,8 +416,10 @@ std::string BuildMeasurementLine(const std::string& model, const StepMemory& ste
       } else {
         second = " " + FormatPattern(megohms, 4, 0) + "MOhm";
       }
+    } else if (megohms > top) {
+      second = ">999M Ohm";
     } else {
-      second = FormatPattern(std::min(megohms, top), 4, 0) + "M Ohm";
+      second = FormatPattern(megohms, 4, 0) + "M Ohm";
     }
   } else {
     first = FormatFixed(settings.level, 3) + "kV";

@@ -81,8 +81,9 @@ std::string ErrorText(int code);
 // The 36 characters of a MEAS? reply before its "\r\n", for the step's function: five
 // fields of 4, 4, 7, 9 and 8 characters joined by commas, for example
 // "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S" (function, judgement, voltage or GB current,
-// current or resistance, test time). IR resistances read "0550M Ohm" on megohm models and
-// " 0300MOhm", "5.500GOhm" or ">50.0GOhm" (over range) on gigohm models.
+// current or resistance, test time). IR resistances read "0550M Ohm" or ">999M Ohm" (over
+// range) on megohm models and " 0300MOhm", "5.500GOhm" or ">50.0GOhm" (over range) on gigohm
+// models.
 std::string BuildMeasurementLine(const std::string& model, const StepMemory& step,
                                  const std::string& judgement);
 

@@ -259,6 +259,97 @@ TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
   }
 }
 
+TEST_F(RunTest, TheRunSelectsTheStepsTheDownloadWrote) {
+  Procedure(3, {{1, {kColStep, "7"}}, {2, {kColStep, "12"}}, {3, {kColStep, "100"}}});
+  port->ClearWritten();
+  StartBtnClick(*form);
+  Idle();
+  std::vector<std::string> selected;
+  for (const std::string& line : Lines()) {
+    if (line.rfind("MANU:STEP ", 0) == 0) selected.push_back(line);
+  }
+  EXPECT_EQ(selected,
+            (std::vector<std::string>{"MANU:STEP 007;:MANU:STEP?", "MANU:STEP 012;:MANU:STEP?",
+                                      "MANU:STEP 100;:MANU:STEP?"}));
+  EXPECT_EQ(Column(kResultJudgement), std::vector<std::string>(3, "PASS"));
+}
+
+TEST_F(RunTest, ALostLineOrAnIdentificationForgetsWhatWasLoaded) {
+  form->ProDesGroupBox.caption = "line7_ProDes.txt";
+  Procedure(2);
+  EXPECT_EQ(LoadedProcedureText(*form), "Loaded in the tester: line7_ProDes.txt, 2 steps");
+  EXPECT_FALSE(form->ProDesLoadBtn.enabled);
+
+  port->Close();  // the cable
+  HVTComLineLost(*form);
+  EXPECT_FALSE(form->Downloaded);
+  EXPECT_TRUE(form->ProDesLoadBtn.enabled);
+  EXPECT_EQ(LoadedProcedureText(*form), kNothingLoadedText);
+
+  SetComPortOkBtnClick(*form);  // back, perhaps with another tester behind the cable
+  ASSERT_TRUE(form->Connected());
+  ui.boxes.clear();
+  StartBtnClick(*form);
+  EXPECT_FALSE(form->Running);
+  EXPECT_EQ(ui.Texts(),
+            std::vector<std::string>{"The ''Test Parameter'' has not been Loading to HVT-7240"});
+
+  Procedure(2);
+  form->HVTCom.Close();  // closed by hand and identified again: still not known to be loaded
+  SetComPortOkBtnClick(*form);
+  EXPECT_FALSE(form->Downloaded);
+}
+
+TEST_F(RunTest, StopDuringAPauseKeepsTheJudgedRowAndEndsTheRun) {
+  Procedure(3, {{1, {kColPassHold, "On"}}});
+  StartBtnClick(*form);
+  Idle();
+  ASSERT_FALSE(form->Running);
+  ASSERT_EQ(Result(kResultJudgement, 1), "PASS");
+  port->ClearWritten();
+  StopBtnClick(*form);
+  EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "a judged row keeps its verdict";
+  EXPECT_TRUE(form->RunEnded);
+  EXPECT_EQ(Lines().front(), "FUNC:TEST OFF;:FUNC:TEST?") << "the test is still turned off";
+  StartBtnClick(*form);  // a fresh run, not a resume of the stopped one
+  EXPECT_EQ(form->CurStep, 1);
+}
+
+TEST_F(RunTest, AnEmptyJudgementIsNoPassAndNoStop) {
+  sim::SimOptions options;
+  options.scenario = sim::Scenario::PerStep;
+  options.perStepJudgement = {{1, ""}};
+  Reset(options);
+  Procedure(2, {{1, {kColFailMode, "Hold"}}});
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_EQ(Result(kResultJudgement, 1), "");
+  EXPECT_FALSE(form->Running) << "an empty verdict holds like a failure";
+  StopBtnClick(*form);
+  EXPECT_EQ(Result(kResultJudgement, 1), "") << "the row was judged: no STOP over it";
+}
+
+TEST_F(RunTest, AnOverRangeReadingOnAMegohmModelIsJudged) {
+  sim::SimOptions options;
+  options.model = "HVT-7140";
+  Reset(options);
+  Grid& grid = form->ProDesGrid;
+  grid.SetRowCount(2);
+  WriteDefaultStep(*form, 1);
+  RenumberSteps(grid);
+  grid.SetCell(kColFunction, 1, "IR");
+  ApplyFunctionDefaults(*form, 1, "IR");
+  grid.SetCell(kColHiSet, 1, "10000");  // no upper limit: the reading goes over the range
+  ProDesLoadBtnClick(*form);
+  StepTimerTimer(*form);
+  ASSERT_TRUE(form->Downloaded) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+  StartBtnClick(*form);
+  Idle();
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  EXPECT_EQ(Result(kResultSecondReading, 1), ">999 MOhm");
+  EXPECT_EQ(Result(kResultJudgement, 1), "PASS");
+}
+
 TEST_F(RunTest, TheLastStepNeverHolds) {
   Procedure(1, {{1, {kColPassHold, "On"}}});
   StartBtnClick(*form);
@@ -400,6 +491,8 @@ TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
        "0.500 kV", "5.500 GOhm", "1.0 S"},
       {"IrOverRange", "HVT-7240", "IR", "50.00", "IR  ,PASS,0.500kV,>50.0GOhm,T=001.0S", "PASS",
        "0.500 kV", ">50.0 GOhm", "1.0 S"},
+      {"IrMegohmOverRange", "HVT-7140", "IR", "9999", "IR  ,PASS,0.500kV,>999M Ohm,T=001.0S",
+       "PASS", "0.500 kV", ">999 MOhm", "1.0 S"},
   };
   for (const Case& c : cases) {
     form.ModelName = c.model;

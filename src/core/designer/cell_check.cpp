@@ -13,10 +13,6 @@ namespace {
 constexpr int kColumnOfCheck[] = {0,       kColStepName, kColTestValue, kColHiSet,   kColLoSet,
                                   kColRef, kColRamp,     kColTimer,     kColArcValue};
 
-bool ArcOn(std::string_view arcMode) {
-  return arcMode != "Off" && !arcMode.empty();
-}
-
 CheckResult CheckStepName(RowReader& row) {
   if (IsValidStepName(row.Text(kColStepName))) return Accept(row);
   return Reject(row, std::string(kStepNameRule));
@@ -41,7 +37,7 @@ int ColumnOfCheck(int checkCode) {
 }
 
 int CheckOfColumn(int col, std::string_view arcMode) {
-  if (col == kColArcValue && !ArcOn(arcMode)) return 0;
+  if (col == kColArcValue && !ArcIsOn(arcMode)) return 0;
   for (int code = 1; code <= 8; ++code) {
     if (kColumnOfCheck[code] == col) return code;
   }
@@ -109,7 +105,7 @@ std::string RepeatedWarningText(const RowCells& cells, int col, const CheckConte
       if (ir) return std::string(gigohm ? kHiSetIrGigohm : kHiSetIrMegohm);
       if (row.Is(TestFunction::GB)) return std::string(kHiSetGb);
       const double hi = row.NumberOrZero(kColHiSet);
-      const bool arcOn = row.Text(kColArcMode) != "Off";
+      const bool arcOn = row.ArcOn();
       const double arc = RoundValue(row.NumberOrZero(kColArcValue), HiSetBandDecimals(hi));
       const double sum = row.NumberOrZero(kColRamp) + row.NumberOrZero(kColTimer);
       const bool rampTimerOver = RampTimerOver(model, function.value_or(TestFunction::GB), hi, sum);

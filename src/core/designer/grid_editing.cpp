@@ -31,10 +31,6 @@ bool GigohmModel(const HvtForm& form) {
   return model && model->irKind == IrKind::Gigohm;
 }
 
-bool ArcModeOn(std::string_view mode) {
-  return mode != "Off" && !mode.empty();
-}
-
 CellEditor DropDown(HvtForm& form, std::vector<std::string> items) {
   RenumberSteps(form.ProDesGrid);
   return {EditorKind::DropDownList, 0, std::move(items)};
@@ -75,7 +71,7 @@ bool StepCellTypeable(int col, std::string_view functionText, std::string_view a
     case kColGround:
       return withstand;
     case kColArcValue:
-      return ArcModeOn(arcMode);
+      return ArcIsOn(arcMode);
     default:
       return col > 0 && col < kProDesColumns;
   }
@@ -120,7 +116,7 @@ CellEditor ProDesGridGetEditorType(HvtForm& form, int col, int row) {
     case kColArcMode:
       return DropDown(form, kArcModes);
     case kColArcValue:
-      if (ArcModeOn(form.ProDesGrid.Cell(kColArcMode, row))) {
+      if (ArcIsOn(form.ProDesGrid.Cell(kColArcMode, row))) {
         return {EditorKind::DecimalNumber, kNumberLength, {}};
       }
       return {};
@@ -157,7 +153,7 @@ void ProDesGridComboChange(HvtForm& form, int col, int row, const std::string& p
       if (gigohmIr && gigohm) grid.SetCell(kColRef, row, FormatFixed(0, 3));
       break;
     case kColArcMode: {
-      if (!ArcModeOn(picked)) {
+      if (!ArcIsOn(picked)) {
         grid.SetCell(kColArcValue, row, "");
         break;
       }

@@ -27,7 +27,7 @@ class RowReader {
   const ModelInfo& Model() const { return *context_.model; }
   bool NewFirmware() const { return context_.newFirmware; }
   bool Withstand() const { return function_ && IsWithstand(*function_); }
-  bool ArcOn() const { return Withstand() && Text(kColArcMode) != "Off"; }
+  bool ArcOn() const { return Withstand() && ArcIsOn(Text(kColArcMode)); }
   bool InUnit(ProDesColumn unitCol, Unit unit) const { return Text(unitCol) == UnitText(unit); }
 
   // The cell through NormalizeNumberText and the '.' conversion; throws NotANumber.

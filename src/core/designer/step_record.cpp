@@ -101,6 +101,16 @@ std::string StepSelectionText(long long step) {
   return std::to_string(step);
 }
 
+std::string StepCellSelectionText(const std::string& cell) {
+  const std::optional<long long> n = ParseWholeNumber(cell);
+  if (cell.empty() || !n || *n < 1 || *n > 99) return cell;
+  return StepSelectionText(*n);
+}
+
+bool ArcIsOn(std::string_view arcMode) {
+  return arcMode != "Off" && !arcMode.empty();
+}
+
 void RenumberSteps(Grid& grid) {
   for (int row = 1; row < grid.RowCount(); ++row) grid.SetCell(kColStep, row, std::to_string(row));
 }

@@ -53,6 +53,14 @@ void ApplyFunctionDefaults(HvtForm& form, int row, std::string_view function);
 
 // A step number as the instrument selects it: "007" for 7, "042" for 42, plain from 100 on.
 std::string StepSelectionText(long long step);
+// The instrument step that a step cell selects, in the download and in the run alike: the
+// cell's number 1..99 with its leading zeros; any other text as written (the instrument
+// refuses what it does not have).
+std::string StepCellSelectionText(const std::string& cell);
+
+// ARC is on when ARC_Mode is neither "Off" nor empty: the one meaning used by the checks,
+// the files, the download and the result table.
+bool ArcIsOn(std::string_view arcMode);
 
 // Renumbers column 0 of every data row 1, 2, 3, ...
 void RenumberSteps(Grid& grid);

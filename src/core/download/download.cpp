@@ -58,6 +58,8 @@ void DownloadTimerTick(HvtForm& form) {
     return;
   }
   form.Downloaded = true;
+  form.LoadedProcedureName = form.ProDesGroupBox.caption;
+  form.LoadedProcedureSteps = form.ProDesGrid.RowCount() - 1;
   form.LoadParaHVTPanel.visible = false;
   form.ProDesPanel.enabled = true;
   form.FocusedControl = "ProDesPanel";

@@ -59,13 +59,6 @@ std::string FailModeWord(const std::string& text) {
   return text;
 }
 
-// The step cell selects its step; a cell that is no number from 1 to 99 goes as written.
-std::string StepWord(const std::string& cell) {
-  const std::optional<long long> n = ParseWholeNumber(cell);
-  if (cell.empty() || !n || *n < 1 || *n > 99) return cell;
-  return StepSelectionText(*n);
-}
-
 // Everything one row's commands need, read once.
 struct Row {
   const RowCells& cells;
@@ -178,7 +171,7 @@ Built Timing(const Row& row, int col, double v, const std::string& text) {
 std::optional<Built> CommonColumn(int col, const std::string& text) {
   switch (col) {
     case kColStep: {
-      const std::string word = StepWord(text);
+      const std::string word = StepCellSelectionText(text);
       return Built{"MANU:STEP", word, word};
     }
     case kColStepName:
@@ -216,7 +209,7 @@ Built BuildColumn(const Row& row, int col, const std::string& text) {
     const std::string word = ArcModeWord(text);
     return {"MANU:UTIL:ARCM", word, "ARC " + word};
   }
-  if (col == kColArcValue && (!withstand || row.cells[kColArcMode] == "Off")) return {};
+  if (col == kColArcValue && (!withstand || !ArcIsOn(row.cells[kColArcMode]))) return {};
 
   const std::optional<double> v = ParseNumber(text);
   if (!v) return NumberError();

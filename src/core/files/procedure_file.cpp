@@ -21,10 +21,6 @@ constexpr std::array<int, kProDesColumns> kStepWidths = {6, 10, 10, 10, 11, 6,  
                                                          7, 6,  8,  9,  9,  14, 10, 10, 9, 7};
 constexpr size_t kLongestStepNumber = 10;  // a longer first token ends the steps
 
-bool ArcOn(const std::string& mode) {
-  return mode != "Off" && !mode.empty();
-}
-
 // Rewritten with `decimals` decimals, rounded to 5 significant digits.
 std::string Rewritten(const std::string& text, int decimals) {
   return FormatRounded(DecimalTextValue(text), decimals);
@@ -54,7 +50,7 @@ std::string TimingCell(const std::string& text) {
 
 bool UnderLimitRule(int col, const std::string& arcMode) {
   return col == kColHiSet || col == kColLoSet || col == kColRef ||
-         (col == kColArcValue && ArcOn(arcMode));
+         (col == kColArcValue && ArcIsOn(arcMode));
 }
 
 bool UnderTimingRule(int col, std::optional<TestFunction> function) {

@@ -7,6 +7,7 @@
 #include "link/link_status.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
+#include "shell/run_state.h"
 
 namespace hvt {
 
@@ -123,6 +124,7 @@ bool ConnectInstrument(HvtForm& form) {
     return false;
   }
 
+  ForgetDownload(form);
   form.NewFirmware = IsNewFirmware(*model, identity.firmwareNumber);
   form.ModelName = std::string(model->name);
   form.SerialNumber = identity.serialNumber;

@@ -22,6 +22,7 @@ void ShowLinkStatus(HvtForm& form) {
 
 void SetOfflineState(HvtForm& form) {
   ShowRunEnded(form);
+  ForgetDownload(form);
   form.CurStep = 1;
   if (form.Link == LinkState::Connected) form.Link = LinkState::Closed;
   form.TestStatusPanel.enabled = false;

@@ -42,16 +42,20 @@ Reading SplitPlain(const std::string& field) {
   return {Chars(field, 0, 5), Trim(Chars(field, 5))};
 }
 
+// A value that begins with ">" is a reading above the range, in every IR form: it is shown
+// as received and needs no number.
 Reading SplitIr(const std::string& field, const ModelInfo* model) {
+  Reading reading;
   if (Trim(Chars(field, 5, 1)) == "G") {
-    Reading reading{Trim(Chars(field, 0, 5)), Trim(Chars(field, 5))};
-    reading.overRange = !reading.value.empty() && reading.value[0] == '>';
-    return reading;
+    reading = {Trim(Chars(field, 0, 5)), Trim(Chars(field, 5))};
+  } else if (model && model->irKind == IrKind::Megohm) {
+    reading = {Chars(field, 0, 4), Trim(Chars(field, 4, 1) + Chars(field, 6))};
+  } else {
+    reading = {Chars(field, 1, 4), Trim(Chars(field, 5))};
   }
-  if (model && model->irKind == IrKind::Megohm) {
-    return {Chars(field, 0, 4), Trim(Chars(field, 4, 1) + Chars(field, 6))};
-  }
-  return {Chars(field, 1, 4), Trim(Chars(field, 5))};
+  const std::string value = Trim(reading.value);
+  reading.overRange = !value.empty() && value[0] == '>';
+  return reading;
 }
 
 std::string Judgement(const std::string& field) {

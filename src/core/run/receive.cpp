@@ -2,6 +2,7 @@
 
 #include "link/transport.h"
 #include "run/measurement.h"
+#include "run/result_table.h"
 #include "shell/hvt_form.h"
 #include "shell/run_state.h"
 
@@ -53,6 +54,8 @@ void HVTComRxChar(HvtForm& form, int count) {
   if (form.BadMeasure) {
     form.BadMeasure = false;
     form.RxBuffer.clear();
+    // A bad line's judgement is no verdict: it must not stand if no good line follows.
+    form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, "");
     if (form.MeasRetry <= kMaxMeasureRetries) {
       ++form.MeasRetry;
       SendCommand(form, std::string(kMeasureQuery));
@@ -63,6 +66,7 @@ void HVTComRxChar(HvtForm& form, int count) {
   }
   form.MeasRetry = 0;
   form.RxBuffer.clear();
+  form.RowJudged = true;
   if (form.Running) MakeRunDecision(form);
 }
 

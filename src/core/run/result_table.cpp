@@ -19,7 +19,7 @@ void FillResultRow(HvtForm& form, int row, int step) {
   const std::optional<TestFunction> kind = ParseFunction(function);
   const bool gb = kind == TestFunction::GB;
   const bool withFrequency = kind == TestFunction::ACW || gb;
-  const bool arcOn = cell(kColArcMode) != "Off" && !cell(kColArcMode).empty();
+  const bool arcOn = ArcIsOn(cell(kColArcMode));
   const bool withstand = kind && IsWithstand(*kind);
 
   results.SetCell(0, row, std::to_string(form.CurLoop));

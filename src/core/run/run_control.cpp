@@ -66,6 +66,13 @@ void ShowRunStatus(HvtForm& form) {
   }
 }
 
+std::string LoadedProcedureText(const HvtForm& form) {
+  if (!form.Downloaded) return std::string(kNothingLoadedText);
+  const int steps = form.LoadedProcedureSteps;
+  return "Loaded in the tester: " + form.LoadedProcedureName + ", " + std::to_string(steps) +
+         (steps == 1 ? " step" : " steps");
+}
+
 void StartBtnClick(HvtForm& form) {
   if (form.Running) return;
   if (!form.Downloaded) {
@@ -94,6 +101,10 @@ void StartBtnClick(HvtForm& form) {
 }
 
 void StopBtnClick(HvtForm& form) {
+  // Only a test still under way is marked "STOP"; a row already judged keeps its verdict,
+  // and Stop on a paused run ends it.
+  const bool testUnderWay = form.Running && !form.RowJudged;
+  if (!testUnderWay) form.RunEnded = true;
   form.RunHalted = true;
   form.Running = false;
   form.StartBtn.enabled = true;
@@ -102,7 +113,9 @@ void StopBtnClick(HvtForm& form) {
   form.StopBtn.enabled = false;
   form.TestResultGrid.selectionColor = Color::Yellow;
   form.RxBuffer.clear();
-  form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));
+  if (testUnderWay) {
+    form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));
+  }
   SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
   form.TestModeGroupBox.enabled = true;
   ShowRunStatus(form);
@@ -165,6 +178,7 @@ void StartTestStep(HvtForm& form, int step) {
   results.row = form.ResultRow;
   results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
   FillResultRow(form, form.ResultRow, step);
+  form.RowJudged = false;
 
   const int steps = form.ProDesGrid.RowCount() - 1;
   if (steps < 2 || step == steps) {
@@ -174,7 +188,8 @@ void StartTestStep(HvtForm& form, int step) {
     form.PassHold = form.ProDesGrid.Cell(kColPassHold, step);
     form.FailMode = form.ProDesGrid.Cell(kColFailMode, step);
   }
-  const std::string text = StepSelectionText(step);
+  // The instrument step that the download wrote for this row.
+  const std::string text = StepCellSelectionText(form.ProDesGrid.Cell(kColStep, step));
   SendCommand(form, "*CLS");
   SendAndVerify(form, "MANU:STEP " + text, "MANU:STEP?", text);
   SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");

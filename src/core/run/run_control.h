@@ -3,6 +3,7 @@
 // result table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace hvt {
@@ -36,5 +37,9 @@ void TestResultGridMouseDown(HvtForm& form, int row);
 
 // "Testing step 2 of 5, loop 1 of 3" while a run goes on, a word on a pause or an end.
 void ShowRunStatus(HvtForm& form);
+
+inline constexpr std::string_view kNothingLoadedText = "No procedure loaded in the tester";
+// Which procedure the tester's step memory holds, as far as the station knows.
+std::string LoadedProcedureText(const HvtForm& form);
 
 }  // namespace hvt

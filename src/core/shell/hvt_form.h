@@ -70,7 +70,12 @@ struct HvtForm {
   bool Running = false;
   bool RunHalted = false;
   bool BadMeasure = false;
+  // The result row of the step under test holds its judged measurement.
+  bool RowJudged = false;
   bool Downloaded = false;
+  // What the last download wrote into the tester's step memory (while Downloaded).
+  std::string LoadedProcedureName;
+  int LoadedProcedureSteps = 0;
   std::string PassHold;
   std::string FailMode;
   int MeasRetry = 0;

@@ -16,4 +16,10 @@ void ShowRunEnded(HvtForm& form) {
   form.TestResultGrid.selectionColor = Color::Yellow;
 }
 
+void ForgetDownload(HvtForm& form) {
+  form.Downloaded = false;
+  const bool designerEditing = form.ProDesSaveBtn.enabled;
+  form.ProDesLoadBtn.enabled = !designerEditing;
+}
+
 }  // namespace hvt

@@ -9,4 +9,9 @@ struct HvtForm;
 
 void ShowRunEnded(HvtForm& form);
 
+// The tester's step memory is no longer known to hold the procedure shown (the line was
+// lost, or an instrument was identified, perhaps another one): Start asks for Loading
+// again, and Loading can be pressed unless the designer is editing.
+void ForgetDownload(HvtForm& form);
+
 }  // namespace hvt
