@@ -57,8 +57,9 @@ bool Connect(Station& station, const LinkOptions& link, std::ostream& err) {
   return true;
 }
 
-bool LoadFile(Station& station, const std::string& file, std::ostream& err) {
-  if (const std::string error = ReadProcedureFile(station.form, file); !error.empty()) {
+bool LoadFile(Station& station, const std::string& file, std::ostream& err,
+              std::vector<ReplacedCell>* replaced = nullptr) {
+  if (const std::string error = ReadProcedureFile(station.form, file, replaced); !error.empty()) {
     err << "hvtctl: cannot read " << file << ": " << error << "\n";
     return false;
   }
@@ -118,17 +119,25 @@ int Check(Station& station, const CheckOptions& options, std::ostream& out, std:
     err << "hvtctl: unsupported model '" << options.model << "'\n";
     return kExitLink;
   }
-  if (!LoadFile(station, options.file, err)) return kExitLink;
+  std::vector<ReplacedCell> replaced;
+  if (!LoadFile(station, options.file, err, &replaced)) return kExitLink;
   form.ModelName = options.model;
   const bool newFirmware =
       !options.firmware.empty() && IsNewFirmware(*model, FirmwareNumber(options.firmware));
-  const std::vector<CellReport> reports =
-      CheckProcedure(form.ProDesGrid, {model, newFirmware, false});
+  std::vector<CellReport> reports;
+  for (const ReplacedCell& cell : replaced) {
+    reports.push_back(
+        {cell.step, cell.col, CellOutcome::Replaced, cell.replacement, ReplacedCellText(cell)});
+  }
+  for (CellReport& report : CheckProcedure(form.ProDesGrid, {model, newFirmware, false})) {
+    reports.push_back(std::move(report));
+  }
 
   bool rejected = false;
   nlohmann::json list = nlohmann::json::array();
   for (const CellReport& report : reports) {
-    rejected = rejected || report.outcome == CellOutcome::Rejected;
+    rejected = rejected || report.outcome == CellOutcome::Rejected ||
+               report.outcome == CellOutcome::Replaced;
     const std::string column(kProDesFileNames[report.col]);
     if (options.json) {
       list.push_back({{"step", report.step},
@@ -138,7 +147,7 @@ int Check(Station& station, const CheckOptions& options, std::ostream& out, std:
                       {"message", report.message}});
     } else if (report.outcome != CellOutcome::Kept) {
       out << "Step " << report.step << " " << column << ": " << OutcomeText(report.outcome);
-      if (report.outcome == CellOutcome::Rejected) {
+      if (report.outcome == CellOutcome::Rejected || report.outcome == CellOutcome::Replaced) {
         out << "\n" << report.message << "\n";
       } else {
         out << " -> " << report.text << "\n";

@@ -119,6 +119,45 @@ TEST_F(CommandsTest, CheckFixWritesTheRewrittenProcedureAsSaveDoes) {
   EXPECT_EQ(Check(*station, options, out, err), kExitOk);
 }
 
+TEST_F(CommandsTest, CheckReportsWhatTheDownloadWouldRefuseAndWhatTheReaderReplaced) {
+  const struct {
+    const char* from;
+    const char* to;
+    int exit;
+    const char* says;
+  } cases[] = {
+      {"ACW 50", "ACW 55", kExitFailed, "Step1 ''Freq.(Hz)'' ''55'' is not one of 50, 60 !"},
+      {"1 Hipot_AC ACW", "1 Hipot_AC XYZ", kExitFailed, "''Function'' ''XYZ'' is not one of"},
+      {"2 Insul IR", "0 Insul IR", kExitFailed, "''0'' is no step number from 1 to 100"},
+      {"2 Insul IR", "1 Insul IR", kExitFailed, "''1'' is the number of step 1 as well"},
+      {"0.5 mA 0 mA", "-1 mA 0 mA", kExitFailed,
+       "Step 1 Lo_Set: replaced\nStep1 ''Lo_Set'' -1 is no number: read as 0.00"},
+      {"ACW 50", "ACW 50;:*RMTOFF", kExitLink, "holds a \";\" or a control character"},
+      {"**********END**********\n", "", kExitLink, "the file is incomplete"},
+  };
+  for (const auto& c : cases) {
+    std::string text = kProcedure;
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    out.str("");
+    err.str("");
+    CheckOptions options{"HVT-7240", "", File("c_ProDes.txt", text), false, "", false};
+    EXPECT_EQ(Check(*station, options, out, err), c.exit) << c.to;
+    EXPECT_NE((out.str() + err.str()).find(c.says), std::string::npos)
+        << c.to << ": " << out.str() << err.str();
+  }
+  std::string many = kProcedure;
+  std::string steps;
+  for (int step = 3; step <= 101; ++step) {
+    steps += std::to_string(step) +
+             " S ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.5 1 Off (null) Off Continue Off Off\n";
+  }
+  many.insert(many.find("**********END"), steps);
+  CheckOptions options{"HVT-7240", "", File("m_ProDes.txt", many), false, "", false};
+  EXPECT_EQ(Check(*station, options, out, err), kExitFailed);
+  EXPECT_NE(out.str().find("Step101 ''Step'' the tester holds at most 100 steps !"),
+            std::string::npos);
+}
+
 TEST_F(CommandsTest, CheckRefusesAnUnknownModelAndAMissingFile) {
   EXPECT_EQ(Check(*station, {"HVT-9999", "", File("a_ProDes.txt", kProcedure), false, "", false},
                   out, err),

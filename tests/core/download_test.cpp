@@ -233,20 +233,54 @@ TEST_F(DownloadTest, EveryFunctionLoadsIntoTheSimulator) {
 
 TEST_F(DownloadTest, ASettingThatNeverVerifiesEndsTheDownloadAtItsStep) {
   Steps(5);
-  form->ProDesGrid.SetCell(kColFreq, 3, "55");  // the instrument keeps its frequency
+  form->ProDesGrid.SetCell(kColTestValue, 3, "9.000");  // beyond the tester: it keeps its value
   Load();
-  EXPECT_EQ(ui.Texts(),
-            std::vector<std::string>{"Step3 ''Freq.'' parameter Setting or Quary error !"});
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                            "Step3 ''Set Volt/Current'' parameter Setting or Quary error !"});
   EXPECT_FALSE(form->Downloaded);
   EXPECT_TRUE(form->ProDesLoadBtn.enabled);
   EXPECT_TRUE(form->ProDesPanel.enabled);
   EXPECT_FALSE(form->LoadParaHVTPanel.visible);
-  EXPECT_EQ(form->ProDesGrid.selection, (CellRange{kColFreq, 3, kColFreq, 3}));
+  EXPECT_EQ(form->ProDesGrid.selection, (CellRange{kColTestValue, 3, kColTestValue, 3}));
   const std::vector<std::string> lines = Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "MANU:STEP 004;:MANU:STEP?"), 0)
       << "steps 4 and 5 are not sent";
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "MANU:ACW:FREQ 55;:MANU:ACW:FREQ?"), 4);
-  EXPECT_EQ(lines.back(), "MANU:ACW:FREQ 55;:MANU:ACW:FREQ?") << "no error query follows";
+  const auto volt9 = [](const std::string& line) { return line.rfind("MANU:ACW:VOLT 9", 0) == 0; };
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), volt9), 4);
+  EXPECT_TRUE(volt9(lines.back())) << "no error query follows";
+}
+
+TEST_F(DownloadTest, ACellTheTesterMayNotBeSentStopsTheDownloadBeforeItsStep) {
+  const struct {
+    int col;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {kColFreq, "55", "Step3 ''Freq.(Hz)'' ''55'' is not one of 50, 60 !"},
+      {kColFreq, "50;:*RMTOFF",
+       "Step3 ''Freq.(Hz)'' holds a \";\" or a control character, never sent !"},
+      {kColStepName, "A\x1b",
+       "Step3 ''Step_Name'' holds a \";\" or a control character, never sent !"},
+      {kColFunction, "XYZ", "Step3 ''Function'' ''XYZ'' is not one of ACW, DCW, IR, GB !"},
+      {kColFailMode, "Halt", "Step3 ''Fail_Mode'' ''Halt'' is not one of Continue, Hold, Stop !"},
+      {kColStep, "101", "Step3 ''Step'' ''101'' is no step number from 1 to 100 !"},
+      {kColStep, "2", "Step3 ''Step'' ''2'' is the number of step 2 as well !"},
+  };
+  for (const auto& c : cases) {
+    ui.boxes.clear();
+    port->ClearWritten();
+    Steps(5);
+    form->ProDesGrid.SetCell(c.col, 3, c.text);
+    Load();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.text;
+    EXPECT_FALSE(form->Downloaded) << c.text;
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "MANU:STEP 003;:MANU:STEP?"), 0) << c.text;
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line.find("RMTOFF"), std::string::npos) << line;
+      EXPECT_EQ(line.find('\x1b'), std::string::npos) << c.text;
+    }
+  }
 }
 
 TEST(FunctionPreparationTest, TheHighLimitDecidesTheZeroForms) {

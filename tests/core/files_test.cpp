@@ -243,6 +243,42 @@ TEST_F(FilesTest, AFileThatCannotBeReadLeavesTheProcedureAndSaysWhy) {
   keep();
 }
 
+TEST_F(FilesTest, OpenRefusesACutFileAndUnsafeCellsAndNamesReplacedCells) {
+  Connect("HVT-7240");
+  SetRow(1, {{kColStepName, "Mine"}, {kColLoSet, "0.500"}});
+  ASSERT_EQ(WriteProcedureFile(form, Path("good_ProDes.txt")), "");
+  const std::string saved = ReadAll(Path("good_ProDes.txt"));
+  const auto open = [&](const std::string& name, const std::string& text) {
+    WriteAll(folder.Path() / name, text);
+    ui.boxes.clear();
+    ui.fileAnswers = {Path(name)};
+    ProDesOpenBtnClick(form);
+    return ui.Texts();
+  };
+  const auto keep = [&] { EXPECT_EQ(Cell(kColStepName, 1), "Mine"); };
+
+  const std::string cut = saved.substr(0, saved.find("**********END"));
+  const std::vector<std::string> cutTexts = open("cut_ProDes.txt", cut);
+  ASSERT_EQ(cutTexts.size(), 1u);
+  EXPECT_NE(cutTexts[0].find("the file is incomplete"), std::string::npos) << cutTexts[0];
+  keep();
+
+  std::string unsafe = saved;
+  unsafe.replace(unsafe.find("    50 "), 7, "50;:*RMTOFF ");
+  const std::vector<std::string> unsafeTexts = open("unsafe_ProDes.txt", unsafe);
+  ASSERT_EQ(unsafeTexts.size(), 1u);
+  EXPECT_NE(unsafeTexts[0].find("Step1 ''Freq.(Hz)'' holds a \";\""), std::string::npos)
+      << unsafeTexts[0];
+  keep();
+
+  std::string comma = saved;
+  comma.replace(comma.find("  0.500 "), 8, "   0,50 ");
+  EXPECT_EQ(open("comma_ProDes.txt", comma),
+            std::vector<std::string>{std::string(kReplacedCellsHeading) +
+                                     "Step1 ''Lo_Set'' 0,50 is no number: read as 0.000\n"});
+  EXPECT_EQ(Cell(kColLoSet, 1), "0.000") << "the replacement stays";
+}
+
 TEST_F(FilesTest, AHugeFileOfOneHundredThousandStepsIsRead) {
   std::string text = "**********ProDesStep**********";
   for (int i = 0; i < 20; ++i) text += " name";
@@ -252,6 +288,7 @@ TEST_F(FilesTest, AHugeFileOfOneHundredThousandStepsIsRead) {
   double reference = 0;
   const RowCells normalized = NormalizeStepForFile(row, reference);
   for (int i = 0; i < 100000; ++i) text += StepLine(normalized);
+  text += "**********END**********\r\n";
   const fs::path path = folder.Path() / "huge_ProDes.txt";
   WriteAll(path, text);
   ASSERT_EQ(ReadProcedureFile(form, path.string()), "");

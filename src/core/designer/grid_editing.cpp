@@ -51,6 +51,47 @@ CellEditor ResistanceEditor(const HvtForm& form, int col, int row) {
 
 }  // namespace
 
+std::vector<std::string> StepCellChoices(int col, std::string_view functionText,
+                                         const ModelInfo* model) {
+  const std::optional<TestFunction> function = ParseFunction(functionText);
+  const bool withstand = function && IsWithstand(*function);
+  switch (col) {
+    case kColFunction: {
+      std::vector<std::string> items;
+      if (!model) {
+        for (TestFunction f :
+             {TestFunction::ACW, TestFunction::DCW, TestFunction::IR, TestFunction::GB}) {
+          items.emplace_back(FunctionText(f));
+        }
+        return items;
+      }
+      for (std::string_view text : FunctionsOf(model->name)) items.emplace_back(text);
+      return items;
+    }
+    case kColFreq:
+      return function == TestFunction::ACW || function == TestFunction::GB
+                 ? kFrequencies
+                 : std::vector<std::string>{};
+    case kColHiUnit:
+    case kColLoUnit:
+    case kColRefUnit:
+      return model && model->irKind == IrKind::Gigohm && function == TestFunction::IR
+                 ? kIrUnits
+                 : std::vector<std::string>{};
+    case kColArcMode:
+      return withstand ? kArcModes : std::vector<std::string>{};
+    case kColGround:
+      return withstand ? kOnOff : std::vector<std::string>{};
+    case kColPassHold:
+    case kColMaxHold:
+      return kOnOff;
+    case kColFailMode:
+      return kFailModes;
+    default:
+      return {};
+  }
+}
+
 bool StepCellTypeable(int col, std::string_view functionText, std::string_view arcMode,
                       const ModelInfo* model) {
   const std::optional<TestFunction> function = ParseFunction(functionText);

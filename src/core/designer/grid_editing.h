@@ -32,6 +32,11 @@ struct CellEditor {
 bool StepCellTypeable(int col, std::string_view function, std::string_view arcMode,
                       const ModelInfo* model);
 
+// The texts a choice column may hold for a step of `function` on `model` (the drop-down
+// list the designer offers); empty for a column without a fixed choice.
+std::vector<std::string> StepCellChoices(int col, std::string_view function,
+                                         const ModelInfo* model);
+
 // False in view mode; in edit mode the rules per column, function and model.
 bool ProDesGridCanEditCell(const HvtForm& form, int col, int row);
 

@@ -12,7 +12,8 @@ namespace hvt {
 
 class Grid;
 
-enum class CellOutcome { Kept, Rewritten, Rejected, NoLimit };
+// Replaced: the file's text was no number and the reader put its replacement in.
+enum class CellOutcome { Kept, Rewritten, Rejected, NoLimit, Replaced };
 
 struct CellReport {
   int step = 0;
@@ -24,7 +25,18 @@ struct CellReport {
 
 std::string_view OutcomeText(CellOutcome outcome);  // "kept", "rewritten", ...
 
+// A cell that must never be sent to the tester, and the warning without its "Step" + row
+// prefix: a text with ";" or a control character, a text outside its column's choices, an
+// unknown function or one the model lacks, a step number outside 1..100 or used twice, a
+// step beyond the hundredth.
+struct CellProblem {
+  int col = 0;
+  std::string message;
+};
+std::vector<CellProblem> StepCellProblems(const Grid& grid, int step, const ModelInfo* model);
+
 // Checks the grid's steps and applies the rewrites to it; rejected cells stay as they were.
+// The cell problems above are reported as rejections too.
 std::vector<CellReport> CheckProcedure(Grid& grid, const CheckContext& context);
 
 }  // namespace hvt

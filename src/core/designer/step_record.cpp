@@ -107,6 +107,14 @@ std::string StepCellSelectionText(const std::string& cell) {
   return StepSelectionText(*n);
 }
 
+bool HasUnsafeCharacter(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == ';' || byte < 0x20 || byte == 0x7f) return true;
+  }
+  return false;
+}
+
 bool ArcIsOn(std::string_view arcMode) {
   return arcMode != "Off" && !arcMode.empty();
 }

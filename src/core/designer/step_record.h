@@ -58,6 +58,10 @@ std::string StepSelectionText(long long step);
 // refuses what it does not have).
 std::string StepCellSelectionText(const std::string& cell);
 
+// A ";" would end a command on the wire and start another; a control character is no
+// text of any cell. Neither may reach the tester.
+bool HasUnsafeCharacter(std::string_view text);
+
 // ARC is on when ARC_Mode is neither "Off" nor empty: the one meaning used by the checks,
 // the files, the download and the result table.
 bool ArcIsOn(std::string_view arcMode);

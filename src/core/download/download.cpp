@@ -1,5 +1,6 @@
 #include "download/download.h"
 
+#include "designer/procedure_check.h"
 #include "designer/step_record.h"
 #include "designer/validation.h"
 #include "download/function_preparation.h"
@@ -11,8 +12,9 @@
 namespace hvt {
 namespace {
 
-// A parameter that did not verify: its cell selected, the operator told.
-void ReportParameterFailure(HvtForm& form, int step, int col) {
+// A parameter that did not verify (or may not be sent): its cell selected, the operator
+// told, by the parameter message unless a more telling one is given.
+void ReportParameterFailure(HvtForm& form, int step, int col, std::string message = {}) {
   form.LoadParaHVTPanel.visible = false;
   Grid& grid = form.ProDesGrid;
   grid.selection = {col, step, col, step};
@@ -23,10 +25,10 @@ void ReportParameterFailure(HvtForm& form, int step, int col) {
   if (!results.Cell(0, form.ResultRow).empty() && resultCol >= 0) {
     results.selection = {resultCol, form.ResultRow, resultCol, form.ResultRow};
   }
-  form.ui.ShowBox(form.WarningCaption,
-                  "Step" + std::to_string(step) + std::string(ParameterLabel(col)) +
-                      std::string(kParameterErrorText),
-                  BoxIcon::Warning, BoxButtons::Ok);
+  if (message.empty())
+    message = std::string(ParameterLabel(col)) + std::string(kParameterErrorText);
+  form.ui.ShowBox(form.WarningCaption, "Step" + std::to_string(step) + message, BoxIcon::Warning,
+                  BoxButtons::Ok);
 }
 
 // The line went away during the download: it was reported once as off-line; nothing more
@@ -89,6 +91,14 @@ void LoadProcedureStep(HvtForm& form) {
 }
 
 void DownloadStep(HvtForm& form, int step) {
+  // Nothing of a step goes to the tester while one of its cells may not.
+  const std::vector<CellProblem> problems =
+      StepCellProblems(form.ProDesGrid, step, FindModel(form.ModelName));
+  if (!problems.empty()) {
+    form.CommandFailed = true;
+    ReportParameterFailure(form, step, problems.front().col, problems.front().message);
+    return;
+  }
   const RowCells row = ReadRowCells(form.ProDesGrid, step);
   const std::vector<ParameterCommand> commands =
       StepParameterCommands(row, FindModel(form.ModelName), form.CommaDecimalLocale);

@@ -91,7 +91,8 @@ void ProDesOpenBtnClick(HvtForm& form) {
     Warn(form, std::string(kFileNameFormatError));
     return;
   }
-  if (const std::string error = ReadProcedureFile(form, *chosen); !error.empty()) {
+  std::vector<ReplacedCell> replaced;
+  if (const std::string error = ReadProcedureFile(form, *chosen, &replaced); !error.empty()) {
     // The procedure on screen stays: a file that cannot be read replaces nothing.
     Warn(form, "Cannot open " + *chosen + ": " + error);
     if (form.Downloaded) form.ProDesLoadBtn.enabled = false;
@@ -99,6 +100,9 @@ void ProDesOpenBtnClick(HvtForm& form) {
   }
   form.ProDesGroupBox.caption = FileNameOf(*chosen);
   form.Downloaded = false;
+  // A number cell that held no number was replaced; a limit may now be off, so say which.
+  if (!replaced.empty())
+    Warn(form, std::string(kReplacedCellsHeading) + ReplacedCellsText(replaced));
 }
 
 }  // namespace hvt

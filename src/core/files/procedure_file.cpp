@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/number_text.h"
+#include "common/visible_text.h"
 #include "designer/step_record.h"
 #include "files/file_frame.h"
 #include "instrument/limits.h"
@@ -155,6 +156,7 @@ ReadSteps ParseProcedureText(std::string_view text) {
       std::string cell = Trimmed(token);
       if (cell == kNullCell) cell.clear();
       if (col == 0 && (token == kEndMarker || token.size() > kLongestStepNumber)) {
+        result.foundEnd = token == kEndMarker;
         more = false;
         break;
       }
@@ -162,17 +164,35 @@ ReadSteps ParseProcedureText(std::string_view text) {
       cells[col] = NormalizedCell(cell, col, function, cells[kColArcMode], hiReference);
       if (col == 0) result.steps.emplace_back();
       result.steps.back()[col] = cells[col];
+      // An empty cell is filled by design; a text that is no number is worth a word.
+      if (!cell.empty() && !IsDecimalText(cell) && cells[col] != cell) {
+        result.replaced.push_back({static_cast<int>(result.steps.size()), col, cell, cells[col]});
+      }
     }
   }
+  // Whatever ended the steps, the file is whole only when its end marker comes.
+  while (!result.foundEnd && tokens.Next(token)) result.foundEnd = token == kEndMarker;
   if (result.steps.empty()) result.steps.emplace_back();
   return result;
+}
+
+std::string ReplacedCellText(const ReplacedCell& cell) {
+  return "Step" + std::to_string(cell.step) + " ''" + std::string(kProDesFileNames[cell.col]) +
+         "'' " + VisibleText(cell.text) + " is no number: read as " + cell.replacement;
+}
+
+std::string ReplacedCellsText(const std::vector<ReplacedCell>& replaced) {
+  std::string text;
+  for (const ReplacedCell& cell : replaced) text += ReplacedCellText(cell) + "\n";
+  return text;
 }
 
 std::string WriteProcedureFile(HvtForm& form, const std::string& path) {
   return WriteFileAtomically(path, ProcedureFileText(form, path, std::time(nullptr)));
 }
 
-std::string ReadProcedureFile(HvtForm& form, const std::string& path) {
+std::string ReadProcedureFile(HvtForm& form, const std::string& path,
+                              std::vector<ReplacedCell>* replaced) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return error.message();
@@ -184,6 +204,17 @@ std::string ReadProcedureFile(HvtForm& form, const std::string& path) {
   const ReadSteps read = ParseProcedureText(text);
   if (!read.foundSection)
     return "it holds no procedure steps (no \"" + std::string(kProDesStepMarker) + "\" line)";
+  if (!read.foundEnd)
+    return "the file is incomplete (no \"" + std::string(kEndMarker) + "\" line): it was cut short";
+  for (size_t step = 0; step < read.steps.size(); ++step) {
+    for (int col = 0; col < kProDesColumns; ++col) {
+      if (HasUnsafeCharacter(read.steps[step][col])) {
+        return "Step" + std::to_string(step + 1) + " ''" + std::string(kProDesFileNames[col]) +
+               "'' holds a \";\" or a control character, which no cell may hold";
+      }
+    }
+  }
+  if (replaced) *replaced = read.replaced;
 
   Grid& grid = form.ProDesGrid;
   grid.ClearRect(kColStepName, 1, kColGround, grid.RowCount() - 1);
