@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include "command_support.h"
 
 #include "common/number_text.h"
 #include "common/visible_text.h"
@@ -28,61 +29,6 @@ namespace {
 
 constexpr int kPollMs = 5;
 constexpr int kSendReplyWaitMs = 300;
-constexpr int kTestSlackMs = 30000;  // beyond ramp and timer, before a test counts as lost
-
-// Files name their full path in their header, as the designer's dialogs give it.
-std::string AbsolutePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
-}
-
-int BaudIndex(int baud) {
-  for (int i = 0; i < static_cast<int>(std::size(kBaudRates)); ++i) {
-    if (kBaudRates[i] == baud) return i;
-  }
-  return -1;
-}
-
-// Opens the port and identifies the instrument, as Ok on the port panel does.
-bool Connect(Station& station, const LinkOptions& link, std::ostream& err) {
-  HvtForm& form = station.form;
-  form.SetComPort.index = link.port - 1;
-  form.BaudRate.index = BaudIndex(link.baud);
-  SetComPortOkBtnClick(form);
-  if (!form.Connected()) {
-    err << "hvtctl: no supported instrument on serial port " << link.port << "\n";
-    return false;
-  }
-  return true;
-}
-
-bool LoadFile(Station& station, const std::string& file, std::ostream& err,
-              std::vector<ReplacedCell>* replaced = nullptr) {
-  if (const std::string error = ReadProcedureFile(station.form, file, replaced); !error.empty()) {
-    err << "hvtctl: cannot read " << file << ": " << error << "\n";
-    return false;
-  }
-  return true;
-}
-
-std::string ResultLine(const Grid& results, int row) {
-  std::string line = "Loop " + results.Cell(0, row) + "  Step " + results.Cell(1, row);
-  if (!results.Cell(2, row).empty()) line += " " + results.Cell(2, row);
-  line += "  " + results.Cell(3, row);
-  for (int col = kResultFirstReading; col <= kResultTime; ++col) {
-    if (!results.Cell(col, row).empty()) line += "  " + results.Cell(col, row);
-  }
-  return line + "  " + results.Cell(kResultJudgement, row);
-}
-
-// The step's test time and some slack: a test that says nothing for longer is lost.
-int StepTimeoutMs(const HvtForm& form) {
-  const auto seconds = [&](int col) {
-    return DecimalTextValue(form.ProDesGrid.Cell(col, form.CurStep));
-  };
-  return static_cast<int>((seconds(kColRamp) + seconds(kColTimer)) * 1000) + kTestSlackMs;
-}
 
 }  // namespace
 
@@ -171,98 +117,24 @@ int Check(Station& station, const CheckOptions& options, std::ostream& out, std:
   return rejected ? kExitFailed : kExitOk;
 }
 
-int Download(Station& station, const LinkOptions& link, const std::string& file, std::ostream& out,
-             std::ostream& err) {
+int Download(Station& station, const LinkOptions& link, const std::string& file,
+             const StopSignal& stop, std::ostream& out, std::ostream& err) {
   HvtForm& form = station.form;
   if (!LoadFile(station, file, err)) return kExitLink;
+  form.AbortRequested = [&stop] { return stop != 0; };
   if (!Connect(station, link, err)) return kExitLink;
-  station.ui.SetOnProcessMessages([&] { out << form.LoadParaHVTPanel.caption << "\n"; });
-  ProDesLoadBtnClick(form);
-  StepTimerTimer(form);
-  station.ui.SetOnProcessMessages({});
+  LoadProcedure(station, out);
+  form.AbortRequested = {};  // what follows only hands the instrument back
+  if (stop != 0) {
+    err << "hvtctl: stopped during the download\n";
+    ReleaseInstrument(form);
+    return kExitSignalBase + stop;
+  }
   if (!form.Connected()) return kExitLink;
   ReleaseInstrument(form);
   if (!form.Downloaded) return kExitFailed;
   out << "Loaded " << form.ProDesGrid.RowCount() - 1 << " steps into " << form.ModelName << "\n";
   return kExitOk;
-}
-
-int Run(Station& station, const LinkOptions& link, const RunOptions& options,
-        const std::atomic<bool>& interrupted, std::ostream& out, std::ostream& err) {
-  HvtForm& form = station.form;
-  if (!LoadFile(station, options.file, err)) return kExitLink;
-  if (!Connect(station, link, err)) return kExitLink;
-  ProDesLoadBtnClick(form);
-  StepTimerTimer(form);
-  if (!form.Downloaded) return form.Connected() ? kExitFailed : kExitLink;
-
-  form.TestModeRadio.index = options.single ? 0 : 1;
-  form.LoopEdit.text = std::to_string(options.loops);
-  StartBtnClick(form);
-  int printed = form.ResultRow - 1;
-  int quietMs = 0;
-  int status = kExitOk;
-  for (;;) {
-    if (interrupted) {
-      if (form.Running) StopBtnClick(form);
-      out << "Stopped.\n";
-      status = kExitInterrupted;
-      break;
-    }
-    station.pump();
-    const Grid& results = form.TestResultGrid;
-    while (printed < form.ResultRow && printed + 1 < results.RowCount() &&
-           !results.Cell(kResultJudgement, printed + 1).empty()) {
-      ++printed;
-      out << ResultLine(results, printed) << "\n";
-      out.flush();
-      quietMs = 0;
-    }
-    if (!form.Connected()) return kExitLink;
-    if (form.StepTimer.enabled) {
-      form.clock.Sleep(form.StepTimer.intervalMs);
-      StepTimerTimer(form);
-      continue;
-    }
-    if (!form.Running) {
-      if (form.RunEnded) break;
-      if (!options.continueOnHold) {  // a hold ends the run here
-        StopBtnClick(form);
-        break;
-      }
-      StartBtnClick(form);  // a hold: go on with the next step
-      continue;
-    }
-    form.clock.Sleep(kPollMs);
-    quietMs += kPollMs;
-    if (quietMs > StepTimeoutMs(form)) {
-      err << "hvtctl: step " << form.CurStep << " never reported its end\n";
-      StopBtnClick(form);
-      ReleaseInstrument(form);
-      return kExitLink;
-    }
-  }
-  const std::vector<std::string>& shown = station.ui.Shown();
-  const bool protocolError =
-      std::find(shown.begin(), shown.end(), "Receive ''Measure'' Error !") != shown.end();
-  if (status == kExitOk) {
-    for (int row = 1; row < form.TestResultGrid.RowCount(); ++row) {
-      const std::string& verdict = form.TestResultGrid.Cell(kResultJudgement, row);
-      if (!verdict.empty() && verdict != "PASS") status = kExitFailed;
-    }
-    if (protocolError) status = kExitLink;
-  }
-  if (!options.results.empty()) {
-    const std::string path = AbsolutePath(ApplySuffixRule(options.results, kTestResultStem));
-    if (const std::string error = WriteTestResultFile(form, path); !error.empty()) {
-      err << "hvtctl: cannot write " << path << ": " << error << "\n";
-      status = kExitLink;
-    } else {
-      out << "Results written to " << path << "\n";
-    }
-  }
-  ReleaseInstrument(form);
-  return status;
 }
 
 int Send(Station& station, const LinkOptions& link, const std::vector<std::string>& lines,

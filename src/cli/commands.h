@@ -18,7 +18,11 @@ namespace hvt::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a rejected cell, a FAIL, a setting not verified
 inline constexpr int kExitLink = 2;    // the port, the instrument or a file let us down
-inline constexpr int kExitInterrupted = 130;
+// A signal that stopped the run: 128 + its number (130 for SIGINT, 143 for SIGTERM).
+inline constexpr int kExitSignalBase = 128;
+
+// The signal that asked the tool to stop, 0 while none did.
+using StopSignal = std::atomic<int>;
 
 // One station without a window.
 struct Station {
@@ -42,6 +46,7 @@ struct RunOptions {
   int loops = 1;
   bool continueOnHold = true;
   std::string results;  // empty: no result file
+  bool force = false;   // replace an existing result file
 };
 
 struct CheckOptions {
@@ -55,10 +60,10 @@ struct CheckOptions {
 
 int Identify(Station& station, const LinkOptions& link, bool json, std::ostream& out);
 int Check(Station& station, const CheckOptions& options, std::ostream& out, std::ostream& err);
-int Download(Station& station, const LinkOptions& link, const std::string& file, std::ostream& out,
-             std::ostream& err);
+int Download(Station& station, const LinkOptions& link, const std::string& file,
+             const StopSignal& stop, std::ostream& out, std::ostream& err);
 int Run(Station& station, const LinkOptions& link, const RunOptions& options,
-        const std::atomic<bool>& interrupted, std::ostream& out, std::ostream& err);
+        const StopSignal& stop, std::ostream& out, std::ostream& err);
 int Send(Station& station, const LinkOptions& link, const std::vector<std::string>& lines,
          std::ostream& out, std::ostream& err);
 

@@ -9,16 +9,13 @@
 #include "link/pace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "stop_signals.h"
 #include "traced_port.h"
 #include "watched_port.h"
 
 namespace {
 
-std::atomic<bool> interrupted{false};
-
-void Interrupt(int) {
-  interrupted = true;
-}
+hvt::cli::StopSignal stopSignal{0};
 
 }  // namespace
 
@@ -79,6 +76,7 @@ int main(int argc, char* argv[]) {
   runCommand->add_option("--on-hold", onHold, "continue or stop at a step's hold")
       ->check(CLI::IsMember({"continue", "stop"}));
   runCommand->add_option("--results", run.results, "write the result file to OUT");
+  runCommand->add_flag("--force", run.force, "replace an existing result file");
 
   std::vector<std::string> lines;
   CLI::App* send = app.add_subcommand("send", "write raw lines and print what comes back");
@@ -90,7 +88,9 @@ int main(int argc, char* argv[]) {
   run.continueOnHold = onHold == "continue";
 
   SystemClock clock;
+  CatchStopSignals(stopSignal);
   std::unique_ptr<WatchedPort> port = MakeSerialPort(DefaultDataRoot());
+  TracedPort* tracedPort = nullptr;
   if (!trace.empty()) {
     std::string error;
     auto traced = TracedPort::Create(port, trace, clock, error);
@@ -98,6 +98,7 @@ int main(int argc, char* argv[]) {
       std::cerr << "hvtctl: " << error << "\n";
       return kExitLink;
     }
+    tracedPort = traced.get();
     port = std::move(traced);
   }
   Station station(*port, clock, std::cerr, DefaultDataRoot(), RunningProgramFile());
@@ -105,12 +106,28 @@ int main(int argc, char* argv[]) {
   if (fast) station.form.LinkPace = &fastPace;
   WatchedPort* watched = port.get();
   station.pump = [watched] { watched->NotifyIfData(); };
-  std::signal(SIGINT, Interrupt);
-  std::signal(SIGTERM, Interrupt);
 
-  if (*identify) return Identify(station, link, json, std::cout);
-  if (*checkCommand) return Check(station, check, std::cout, std::cerr);
-  if (*download) return Download(station, link, downloadFile, std::cout, std::cerr);
-  if (*runCommand) return Run(station, link, run, interrupted, std::cout, std::cerr);
-  return Send(station, link, lines, std::cout, std::cerr);
+  int status = kExitOk;
+  if (*identify) {
+    status = Identify(station, link, json, std::cout);
+  } else if (*checkCommand) {
+    status = Check(station, check, std::cout, std::cerr);
+  } else if (*download) {
+    status = Download(station, link, downloadFile, stopSignal, std::cout, std::cerr);
+  } else if (*runCommand) {
+    status = Run(station, link, run, stopSignal, std::cout, std::cerr);
+  } else {
+    status = Send(station, link, lines, std::cout, std::cerr);
+  }
+  // What was printed or logged and could not be written is a failure of its own.
+  std::cout.flush();
+  if (!std::cout && status == kExitOk) {
+    std::cerr << "hvtctl: standard output cannot be written\n";
+    status = kExitLink;
+  }
+  if (tracedPort && !tracedPort->Error().empty()) {
+    std::cerr << "hvtctl: the trace " << trace << " is incomplete: " << tracedPort->Error() << "\n";
+    if (status == kExitOk) status = kExitLink;
+  }
+  return status;
 }

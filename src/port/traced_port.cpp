@@ -32,9 +32,10 @@ std::unique_ptr<TracedPort> TracedPort::Create(std::unique_ptr<WatchedPort>& inn
 
 void TracedPort::Log(const char* direction, const std::string& text) {
   const std::int64_t ms = clock_.NowMs() - startMs_;
-  std::fprintf(trace_, "%lld.%03lld %s %s\n", static_cast<long long>(ms / 1000),
-               static_cast<long long>(ms % 1000), direction, VisibleText(text).c_str());
-  std::fflush(trace_);
+  const int printed =
+      std::fprintf(trace_, "%lld.%03lld %s %s\n", static_cast<long long>(ms / 1000),
+                   static_cast<long long>(ms % 1000), direction, VisibleText(text).c_str());
+  if ((printed < 0 || std::fflush(trace_) != 0) && error_.empty()) error_ = std::strerror(errno);
 }
 
 bool TracedPort::Open(std::string& errorText) {

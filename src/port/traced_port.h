@@ -36,6 +36,8 @@ class TracedPort : public WatchedPort {
   void WriteText(const std::string& text) override;
   std::string ReadText() override;
   int WaitHandle() const override { return inner_->WaitHandle(); }
+  // Why the log could not be written (a full disk, a size limit); empty while it could.
+  const std::string& Error() const { return error_; }
   void NotifyIfData() override { inner_->NotifyIfData(); }
 
  private:
@@ -45,6 +47,7 @@ class TracedPort : public WatchedPort {
   std::FILE* trace_;
   const Clock& clock_;
   std::int64_t startMs_;
+  std::string error_;
 };
 
 }  // namespace hvt

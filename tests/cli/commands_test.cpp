@@ -2,7 +2,9 @@
 // once over a pseudo-terminal against hvt7000-sim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,14 @@ class CommandsTest : public ::testing::Test {
         std::make_unique<Station>(*port, clock, messages, (folder.Path() / "HVT-7000").string());
     station->pump = [this] { port->Pump(); };
   }
+  // The test control lines sent, in order.
+  std::vector<std::string> TestCommands() {
+    std::vector<std::string> lines;
+    for (const std::string& line : port->Written()) {
+      if (line.rfind("FUNC:TEST", 0) == 0) lines.push_back(line.substr(0, line.size() - 1));
+    }
+    return lines;
+  }
   std::string File(const std::string& name, const std::string& text) {
     const fs::path path = folder.Path() / name;
     std::ofstream(path, std::ios::binary) << text;
@@ -58,7 +68,7 @@ class CommandsTest : public ::testing::Test {
   std::unique_ptr<sim::Instrument> instrument;
   std::unique_ptr<sim::ClockedPort> port;
   std::unique_ptr<Station> station;
-  std::atomic<bool> interrupted{false};
+  StopSignal stop{0};
 };
 
 TEST_F(CommandsTest, IdentifyPrintsTheInstrumentAndItsRanges) {
@@ -169,14 +179,15 @@ TEST_F(CommandsTest, CheckRefusesAnUnknownModelAndAMissingFile) {
 }
 
 TEST_F(CommandsTest, DownloadPrintsAProgressLinePerStep) {
-  EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), out, err), kExitOk);
+  EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), stop, out, err),
+            kExitOk);
   EXPECT_EQ(out.str(),
             "Loading Parameter .......... Step 1\nLoading Parameter .......... Step 2\n"
             "Loaded 2 steps into HVT-7240\n");
   sim::SimOptions failing;
   failing.errorAfterStep = 2;
   Reset(failing);
-  EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), out, err),
+  EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), stop, out, err),
             kExitFailed);
   EXPECT_NE(messages.str().find("Step2 ''Hi_Set'' parameter setting error !"), std::string::npos);
 }
@@ -184,7 +195,7 @@ TEST_F(CommandsTest, DownloadPrintsAProgressLinePerStep) {
 TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   const std::string results = (folder.Path() / "run").string();
   RunOptions options{File("p_ProDes.txt", kProcedure), false, 2, true, results};
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitOk) << err.str();
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitOk) << err.str();
   EXPECT_NE(out.str().find("Loop 1  Step 1 Hipot_AC  ACW  1.500 kV"), std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("Loop 2  Step 2 Insul  IR"), std::string::npos);
@@ -195,24 +206,151 @@ TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   failing.scenario = sim::Scenario::AllFailHi;
   Reset(failing);
   options.results.clear();
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitFailed);
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitFailed);
 
   sim::SimOptions pulled;
   pulled.closeAfterCommands = 80;
   Reset(pulled);
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitLink);
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
 }
 
 TEST_F(CommandsTest, AnInterruptStopsTheTestOnTheInstrument) {
   std::string text = kProcedure;
   text.replace(text.find("0.5 1 Off"), 9, "0.5 60 Off");  // a long first test
-  interrupted = true;
-  RunOptions options{File("p_ProDes.txt", text), false, 1, true, ""};
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, interrupted, out, err), kExitInterrupted);
+  station->pump = [this] {
+    port->Pump();
+    if (instrument->Testing(clock.NowMs())) stop = SIGINT;
+  };
+  const std::string results = (folder.Path() / "cut").string();
+  RunOptions options{File("p_ProDes.txt", text), false, 1, true, results};
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), 130);
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
-  const auto& written = port->Written();
-  EXPECT_NE(std::find(written.begin(), written.end(), "FUNC:TEST OFF;:FUNC:TEST?\n"),
-            written.end());
+  const std::vector<std::string> lines = TestCommands();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "FUNC:TEST OFF;:FUNC:TEST?");
+  EXPECT_EQ(port->Written().back(), "*RMTOFF\n");
+  EXPECT_NE(out.str().find("Loop 1  Step 1 Hipot_AC  ACW  STOP"), std::string::npos) << out.str();
+  EXPECT_NE(ReadAll(results + "_TestMeasResult.txt").find("STOP"), std::string::npos);
+}
+
+// Sets the stop signal when a line with `text` reaches the instrument.
+class Tripwire : public sim::LineDevice {
+ public:
+  Tripwire(sim::LineDevice& inner, StopSignal& stop, std::string text, int signal)
+      : inner_(inner), stop_(stop), text_(std::move(text)), signal_(signal) {}
+  void Receive(std::int64_t now, const std::string& bytes) override {
+    if (bytes.find(text_) != std::string::npos) stop_ = signal_;
+    inner_.Receive(now, bytes);
+  }
+  std::string Transmit(std::int64_t now) override { return inner_.Transmit(now); }
+  bool LineUp() const override { return inner_.LineUp(); }
+
+ private:
+  sim::LineDevice& inner_;
+  StopSignal& stop_;
+  std::string text_;
+  int signal_;
+};
+
+TEST_F(CommandsTest, AStopDuringTheDownloadNeverStartsATest) {
+  for (const auto& [command, signal] : {std::pair{"run", SIGTERM}, {"download", SIGINT}}) {
+    stop = 0;
+    Tripwire wire(*instrument, stop, "MANU:STEP 002", signal);
+    port = std::make_unique<sim::ClockedPort>(clock, wire);
+    station = std::make_unique<Station>(*port, clock, messages, (folder.Path() / "d").string());
+    station->pump = [this] { port->Pump(); };
+    const std::string file = File("p_ProDes.txt", kProcedure);
+    const int status =
+        std::string(command) == "run"
+            ? cli::Run(*station, {1, 115200}, {file, false, 1, true, ""}, stop, out, err)
+            : Download(*station, {1, 115200}, file, stop, out, err);
+    EXPECT_EQ(status, 128 + signal) << command;
+    const std::vector<std::string>& written = port->Written();
+    const auto tripped = std::find(written.begin(), written.end(), "MANU:STEP 002;:MANU:STEP?\n");
+    ASSERT_NE(tripped, written.end()) << command;
+    EXPECT_LE(written.end() - tripped, 2) << command << ": stopped at the next line";
+    EXPECT_TRUE(TestCommands().empty()) << command;
+    EXPECT_EQ(written.back(), "*RMTOFF\n") << command;
+    Reset({});
+  }
+}
+
+TEST_F(CommandsTest, AHangUpDuringATestIsNoticedAtOnceAndTheRowsAreWritten) {
+  std::string text = kProcedure;
+  text.replace(text.find("0.1 1 (null)"), 12, "0.1 500 (null)");  // a long second test
+  bool pulled = false;
+  station->pump = [&] {
+    port->Pump();
+    if (!pulled && instrument->Testing(clock.NowMs()) &&
+        out.str().find("Step 1") != std::string::npos) {
+      pulled = true;
+      port->Close();  // the line hangs up
+    }
+  };
+  const std::string results = (folder.Path() / "lost").string();
+  RunOptions options{File("p_ProDes.txt", text), false, 1, true, results};
+  const std::int64_t start = clock.NowMs();
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_LT(clock.NowMs() - start, 10000) << "not after the timer and 30 s";
+  EXPECT_NE(messages.str().find("ComPort Off_Line"), std::string::npos);
+  const std::string file = ReadAll(results + "_TestMeasResult.txt");
+  EXPECT_NE(file.find("PASS"), std::string::npos) << "the measured row is in the file";
+}
+
+TEST_F(CommandsTest, ResultsAreNeverLostOrOverwrittenUnasked) {
+  const std::string results = (folder.Path() / "r").string();
+  File("r_TestMeasResult.txt", "an earlier shift's results");
+  RunOptions options{File("p_ProDes.txt", kProcedure), false, 1, true, results};
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_NE(err.str().find("--force"), std::string::npos);
+  EXPECT_TRUE(port->Written().empty()) << "refused before the tester is touched";
+  EXPECT_EQ(ReadAll(results + "_TestMeasResult.txt"), "an earlier shift's results");
+
+  Reset({});
+  station->pump = [this] {
+    port->Pump();
+    if (out.str().find("Step 1") != std::string::npos) out.setstate(std::ios::badbit);
+  };
+  options.force = true;
+  options.loops = 3;
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_NE(err.str().find("standard output cannot be written"), std::string::npos);
+  EXPECT_FALSE(instrument->Testing(clock.NowMs()));
+  const std::string file = ReadAll(results + "_TestMeasResult.txt");
+  EXPECT_NE(file.find("PASS"), std::string::npos) << file;
+}
+
+TEST_F(CommandsTest, TheExitSaysWhetherEveryStepOfEveryLoopPassed) {
+  std::string held = kProcedure;
+  held.replace(held.find("Off Continue Off Off"), 20, "On Continue Off Off");  // step 1 holds
+  sim::SimOptions empty;
+  empty.scenario = sim::Scenario::PerStep;
+  empty.perStepJudgement = {{1, ""}};
+  const struct {
+    const char* name;
+    std::string text;
+    sim::SimOptions sim;
+    bool continueOnHold;
+    int exit;
+    const char* row;
+  } cases[] = {
+      {"all pass", kProcedure, {}, true, kExitOk, "Loop 2  Step 2 Insul  IR"},
+      {"a pass hold stopped", held, {}, false, kExitFailed, "Loop 1  Step 1 Hipot_AC  ACW"},
+      {"an empty verdict", kProcedure, empty, true, kExitFailed, "no verdict"},
+  };
+  for (const auto& c : cases) {
+    Reset(c.sim);
+    out.str("");
+    RunOptions options{File("p_ProDes.txt", c.text), false, 2, c.continueOnHold, ""};
+    EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), c.exit) << c.name;
+    EXPECT_NE(out.str().find(c.row), std::string::npos) << c.name << "\n" << out.str();
+  }
+  int rows = 0;
+  for (size_t at = out.str().find("Loop "); at != std::string::npos;
+       at = out.str().find("Loop ", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4) << "a line for every row";
 }
 
 TEST_F(CommandsTest, SendWritesRawLinesAndPrintsTheReplies) {

@@ -31,10 +31,10 @@ void ReportParameterFailure(HvtForm& form, int step, int col, std::string messag
                   BoxButtons::Ok);
 }
 
-// The line went away during the download: it was reported once as off-line; nothing more
-// is said about the parameter that could not be sent.
+// The line went away during the download (it was reported once as off-line), or a stop
+// was asked for: nothing more is said about the parameter that could not be sent.
 bool LineLost(const HvtForm& form) {
-  return form.Link == LinkState::Lost;
+  return form.Link == LinkState::Lost || LineAbandoned(form);
 }
 
 }  // namespace

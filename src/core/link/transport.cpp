@@ -33,8 +33,16 @@ constexpr const char* kTestOffReply = "TEST OFF";
 
 }  // namespace
 
+bool LineAbandoned(const HvtForm& form) {
+  return form.AbortRequested && form.AbortRequested();
+}
+
 void SendCommand(HvtForm& form, const std::string& command) {
   if (command.empty()) return;
+  if (LineAbandoned(form)) {
+    form.CommandFailed = true;
+    return;
+  }
   if (!form.HVTCom.Active()) {
     ReportLinkLost(form);
     return;
@@ -77,6 +85,10 @@ std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnde
 void SendAndVerify(HvtForm& form, const std::string& setting, const std::string& query,
                    const std::string& expected) {
   const std::string line = setting + ";:" + query;
+  if (LineAbandoned(form)) {
+    form.CommandFailed = true;
+    return;
+  }
   SendCommand(form, line);
   // A line that is gone answers no repeat: it is reported once, and the setting fails at
   // once instead of waiting through the repeats.
@@ -100,6 +112,10 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
     // The "OK" line that ends a test may already have been read elsewhere.
     if (line == kTestOffLine && reply == kTestOffReply) return;
     ++attempts;
+    if (LineAbandoned(form)) {
+      form.CommandFailed = true;
+      return;
+    }
     SendCommand(form, line);
     if (!form.HVTCom.Active()) {
       ReportLinkLost(form);

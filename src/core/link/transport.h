@@ -18,6 +18,9 @@ inline constexpr int kMaxExtraReads = 3;  // after the first read: more than thi
 // Writes command + "\n" and waits 150 ms; on a closed port reports the loss instead.
 void SendCommand(HvtForm& form, const std::string& command);
 
+// A stop was asked for from outside: no further line is sent (the command fails).
+bool LineAbandoned(const HvtForm& form);
+
 // The next reply line without its "\r\n", what arrived of it, or empty; never waits.
 std::string ReadReply(HvtForm& form);
 // The same, telling whether the reply's line end arrived.

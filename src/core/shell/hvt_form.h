@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -33,6 +34,9 @@ struct HvtForm {
   Ui& ui;
   Clock& clock;
   SerialPort& HVTCom;
+  // A stop asked for from outside (a script's signal): while it answers true no further
+  // line goes to the instrument. Unset in the window, which stops through its buttons.
+  std::function<bool()> AbortRequested;
 
   // Shared state.
   std::string WarningCaption;

@@ -1,0 +1,55 @@
+#include "command_support.h"
+
+#include <filesystem>
+#include <iterator>
+
+#include "download/download.h"
+#include "link/port_panel.h"
+#include "run/step_timer.h"
+
+namespace hvt::cli {
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+int BaudIndex(int baud) {
+  for (int i = 0; i < static_cast<int>(std::size(kBaudRates)); ++i) {
+    if (kBaudRates[i] == baud) return i;
+  }
+  return -1;
+}
+
+bool Connect(Station& station, const LinkOptions& link, std::ostream& err) {
+  HvtForm& form = station.form;
+  form.SetComPort.index = link.port - 1;
+  form.BaudRate.index = BaudIndex(link.baud);
+  SetComPortOkBtnClick(form);
+  if (!form.Connected()) {
+    err << "hvtctl: no supported instrument on serial port " << link.port << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool LoadFile(Station& station, const std::string& file, std::ostream& err,
+              std::vector<ReplacedCell>* replaced) {
+  if (const std::string error = ReadProcedureFile(station.form, file, replaced); !error.empty()) {
+    err << "hvtctl: cannot read " << file << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool LoadProcedure(Station& station, std::ostream& progress) {
+  HvtForm& form = station.form;
+  station.ui.SetOnProcessMessages([&] { progress << form.LoadParaHVTPanel.caption << "\n"; });
+  ProDesLoadBtnClick(form);
+  StepTimerTimer(form);
+  station.ui.SetOnProcessMessages({});
+  return form.Downloaded;
+}
+
+}  // namespace hvt::cli

@@ -1,0 +1,215 @@
+// hvtctl run: load a procedure, run every loop, print each result row as it is judged and
+// write the result file, however the run ends.
+#include <filesystem>
+
+#include "command_support.h"
+#include "common/number_text.h"
+#include "designer/step_record.h"
+#include "files/file_frame.h"
+#include "files/result_file.h"
+#include "link/connection.h"
+#include "link/link_status.h"
+#include "run/measurement.h"
+#include "run/result_table.h"
+#include "run/run_control.h"
+#include "run/step_timer.h"
+
+namespace hvt::cli {
+namespace {
+
+constexpr int kPollMs = 5;
+constexpr int kTestSlackMs = 30000;  // beyond ramp and timer, before a test counts as lost
+constexpr std::string_view kNoVerdict = "no verdict";
+constexpr std::string_view kPassVerdict = "PASS";
+
+std::string ResultLine(const Grid& results, int row) {
+  std::string line = "Loop " + results.Cell(0, row) + "  Step " + results.Cell(1, row);
+  if (!results.Cell(2, row).empty()) line += " " + results.Cell(2, row);
+  line += "  " + results.Cell(3, row);
+  for (int col = kResultFirstReading; col <= kResultTime; ++col) {
+    if (!results.Cell(col, row).empty()) line += "  " + results.Cell(col, row);
+  }
+  const std::string& verdict = results.Cell(kResultJudgement, row);
+  return line + "  " + (verdict.empty() ? std::string(kNoVerdict) : verdict);
+}
+
+// The step's test time and some slack: a test that says nothing for longer is lost.
+int StepTimeoutMs(const HvtForm& form) {
+  const auto seconds = [&](int col) {
+    return DecimalTextValue(form.ProDesGrid.Cell(col, form.CurStep));
+  };
+  return static_cast<int>((seconds(kColRamp) + seconds(kColTimer)) * 1000) + kTestSlackMs;
+}
+
+// How a run ended, beyond its verdicts.
+enum class RunEnd { Finished, Signal, LinkLost, TestLost, OutputClosed };
+
+class RunSession {
+ public:
+  RunSession(Station& station, const RunOptions& options, const StopSignal& stop, std::ostream& out,
+             std::ostream& err)
+      : station_(station),
+        form_(station.form),
+        options_(options),
+        stop_(stop),
+        out_(out),
+        err_(err) {}
+
+  int Go(const LinkOptions& link) {
+    if (!ResultPathFree()) return kExitLink;
+    if (!LoadFile(station_, options_.file, err_)) return kExitLink;
+    form_.AbortRequested = [this] { return stop_ != 0; };
+    if (!Connect(station_, link, err_)) {
+      end_ = stop_ != 0 ? RunEnd::Signal : RunEnd::LinkLost;
+      return Finish();
+    }
+    LoadProcedure(station_, out_);
+    if (stop_ != 0) {
+      end_ = RunEnd::Signal;
+    } else if (!form_.Connected()) {
+      end_ = RunEnd::LinkLost;
+    } else if (form_.Downloaded) {
+      RunLoops();
+    }
+    return Finish();
+  }
+
+ private:
+  // An existing result file is replaced only when asked to: checked before the tester is.
+  bool ResultPathFree() {
+    if (options_.results.empty()) return true;
+    resultPath_ = AbsolutePath(ApplySuffixRule(options_.results, kTestResultStem));
+    std::error_code ignored;
+    if (!options_.force && std::filesystem::exists(resultPath_, ignored)) {
+      err_ << "hvtctl: " << resultPath_ << " exists; --force replaces it\n";
+      return false;
+    }
+    return true;
+  }
+
+  void RunLoops() {
+    form_.TestModeRadio.index = options_.single ? 0 : 1;
+    form_.LoopEdit.text = std::to_string(options_.loops);
+    StartBtnClick(form_);
+    firstRow_ = form_.ResultRow;
+    printed_ = firstRow_ - 1;
+    int quietMs = 0;
+    for (;;) {
+      if (stop_ != 0) {
+        end_ = RunEnd::Signal;
+        return;
+      }
+      station_.pump();
+      HVTComLineLost(form_);  // a hang-up is noticed as the window notices it
+      const int before = printed_;
+      PrintRows(form_.RowJudged ? form_.ResultRow : form_.ResultRow - 1);
+      if (printed_ != before) quietMs = 0;
+      if (end_ == RunEnd::OutputClosed) return;
+      if (!form_.Connected()) {
+        end_ = RunEnd::LinkLost;
+        return;
+      }
+      if (form_.StepTimer.enabled) {
+        form_.clock.Sleep(form_.StepTimer.intervalMs);
+        StepTimerTimer(form_);
+        continue;
+      }
+      if (!form_.Running) {
+        if (form_.RunEnded) return;
+        if (!options_.continueOnHold) {  // a hold ends the run here
+          StopBtnClick(form_);
+          return;
+        }
+        StartBtnClick(form_);  // a hold: go on with the next step
+        continue;
+      }
+      form_.clock.Sleep(kPollMs);
+      quietMs += kPollMs;
+      if (quietMs > StepTimeoutMs(form_)) {
+        err_ << "hvtctl: step " << form_.CurStep << " never reported its end\n";
+        end_ = RunEnd::TestLost;
+        return;
+      }
+    }
+  }
+
+  // Prints the rows up to `lastRow` not printed yet. A standard output that cannot take
+  // them ends the run: nobody sees the results any more.
+  void PrintRows(int lastRow) {
+    const Grid& results = form_.TestResultGrid;
+    lastRow = std::min(lastRow, results.RowCount() - 1);
+    while (printed_ < lastRow) {
+      ++printed_;
+      if (end_ == RunEnd::OutputClosed) continue;
+      out_ << ResultLine(results, printed_) << "\n";
+      out_.flush();
+      if (!out_) {
+        err_ << "hvtctl: standard output cannot be written; the run is stopped\n";
+        end_ = RunEnd::OutputClosed;
+      }
+    }
+  }
+
+  // However the run ended: the test turned off, every row printed and written, the
+  // instrument handed back.
+  int Finish() {
+    form_.AbortRequested = {};
+    if (form_.Running && form_.Connected()) StopBtnClick(form_);
+    const bool ran = firstRow_ > 0;
+    if (ran) PrintRows(form_.TestResultGrid.RowCount() - 1);
+    bool written = true;
+    if (ran && !resultPath_.empty()) {
+      if (const std::string error = WriteTestResultFile(form_, resultPath_); !error.empty()) {
+        err_ << "hvtctl: cannot write " << resultPath_ << ": " << error << "\n";
+        written = false;
+      } else {
+        (end_ == RunEnd::OutputClosed ? err_ : out_)
+            << "Results written to " << resultPath_ << "\n";
+      }
+    }
+    ReleaseInstrument(form_);
+    if (end_ == RunEnd::Signal) return kExitSignalBase + stop_;
+    if (end_ != RunEnd::Finished || !written || MeasureErrorShown()) return kExitLink;
+    return EveryStepPassed() ? kExitOk : kExitFailed;
+  }
+
+  bool MeasureErrorShown() const {
+    for (const std::string& text : station_.ui.Shown()) {
+      if (text == kMeasureErrorMessage) return true;
+    }
+    return false;
+  }
+
+  // Every step of every loop has a row, and each row says PASS.
+  bool EveryStepPassed() const {
+    if (!form_.Downloaded || firstRow_ == 0) return false;
+    const Grid& results = form_.TestResultGrid;
+    const int rows = results.RowCount() - firstRow_;
+    const int steps = form_.ProDesGrid.RowCount() - 1;
+    if (rows != steps * options_.loops) return false;
+    for (int row = firstRow_; row < results.RowCount(); ++row) {
+      if (results.Cell(kResultJudgement, row) != kPassVerdict) return false;
+    }
+    return true;
+  }
+
+  Station& station_;
+  HvtForm& form_;
+  const RunOptions& options_;
+  const StopSignal& stop_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string resultPath_;
+  RunEnd end_ = RunEnd::Finished;
+  int firstRow_ = 0;  // the run's first result row; 0 before it started
+  int printed_ = 0;
+};
+
+}  // namespace
+
+int Run(Station& station, const LinkOptions& link, const RunOptions& options,
+        const StopSignal& stop, std::ostream& out, std::ostream& err) {
+  return RunSession(station, options, stop, out, err).Go(link);
+}
+
+}  // namespace hvt::cli
