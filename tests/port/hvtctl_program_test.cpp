@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "form_fixture.h"
 #include "sim_process.h"
@@ -54,6 +56,90 @@ TEST(HvtctlProgramTest, IdentifiesTheSimulatorAndTracesTheLine) {
   ASSERT_NE(bad, nullptr);
   fread(buffer, 1, sizeof buffer - 1, bad);
   EXPECT_NE(WEXITSTATUS(pclose(bad)), 0) << "a bad option";
+}
+
+std::string Procedure(const std::vector<std::string>& steps) {
+  std::string text =
+      "**********ProDesStep**********\n"
+      "Step Step_Name Function Freq.(Hz) Test_Value Unit Hi_Set Unit Lo_Set Unit Ref Unit "
+      "Ramp(S) Timer(S) ARC_Mode ARC_Value(mA) Pass_Hold Fail_Mode Max_Hold Ground\n";
+  for (const std::string& step : steps) text += step + "\n";
+  return text + "**********END**********\n";
+}
+
+// Runs hvtctl at the fast pace with `arguments`; its exit status, its output in `output`.
+int Hvtctl(const fs::path& home, const std::string& arguments, std::string& output) {
+  const std::string command =
+      "HOME=" + home.string() + " " + HVTCTL_PROGRAM + " --fast " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  output.clear();
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  return WEXITSTATUS(pclose(pipe));
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The verdicts of a run as the tool reports them, against the simulator on a real line.
+TEST(HvtctlProgramTest, RunsTheStepsTheFileNumbersAndReportsOnlyTrueVerdicts) {
+  testing::TempFolder home;
+  const fs::path ports = home.Path() / "HVT-7000" / "ports";
+  const fs::path transcript = home.Path() / "transcript.txt";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
+                          {"--port", "6", "--speed", "5", "--transcript", transcript.string()});
+  ASSERT_TRUE(sim.WaitFor(ports / "COM6"));
+  const std::string acw = " S ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.1 1 Off (null) ";
+  const fs::path numbered = home.Path() / "numbered_ProDes.txt";
+  std::ofstream(numbered) << Procedure({"7" + acw + "Off Continue Off Off",
+                                        "12" + acw + "Off Continue Off Off",
+                                        "100" + acw + "Off Continue Off Off"});
+  const fs::path trace = home.Path() / "trace.txt";
+  std::string output;
+  EXPECT_EQ(Hvtctl(home.Path(), "--trace " + trace.string() + " run --port 6 " + numbered.string(),
+                   output),
+            0)
+      << output;
+  const std::string lines = ReadAll(trace);
+  for (const char* step : {"007", "012", "100"}) {
+    EXPECT_EQ(Count(lines, std::string("> MANU:STEP ") + step + ";:MANU:STEP?"), 2u)
+        << step << ": written by the download and selected by the run\n"
+        << lines;
+  }
+  EXPECT_EQ(Count(lines, "MANU:STEP 001"), 0u);
+
+  // A pass hold that the tool stops at: the passed step keeps its PASS, the run is no pass.
+  const fs::path held = home.Path() / "held_ProDes.txt";
+  std::ofstream(held) << Procedure(
+      {"1" + acw + "On Continue Off Off", "2" + acw + "Off Continue Off Off"});
+  const fs::path results = home.Path() / "held";
+  EXPECT_EQ(
+      Hvtctl(home.Path(),
+             "run --port 6 --on-hold stop --results " + results.string() + " " + held.string(),
+             output),
+      1)
+      << output;
+  const std::string file = ReadAll(results.string() + "_TestMeasResult.txt");
+  EXPECT_NE(file.find("PASS"), std::string::npos) << file;
+  EXPECT_EQ(file.find("STOP"), std::string::npos) << file;
+
+  // Text from a cell never reaches the line.
+  const fs::path hostile = home.Path() / "hostile_ProDes.txt";
+  std::ofstream(hostile) << Procedure(
+      {"1 S ACW 50;:*RMTOFF 1.500 KV 5 mA 0.5 mA 0 mA 0.1 1 Off "
+       "(null) Off Continue Off Off"});
+  const size_t linesBefore = Count(ReadAll(transcript), "\n");
+  EXPECT_EQ(Hvtctl(home.Path(), "run --port 6 " + hostile.string(), output), 2) << output;
+  EXPECT_NE(output.find("holds a \";\" or a control character"), std::string::npos) << output;
+  EXPECT_EQ(Count(ReadAll(transcript), "\n"), linesBefore) << "nothing was sent";
+  EXPECT_EQ(Hvtctl(home.Path(), "check --model HVT-7240 " + hostile.string(), output), 2) << output;
+  EXPECT_EQ(ReadAll(transcript).find("RMTOFF;"), std::string::npos);
 }
 
 }  // namespace
