@@ -18,6 +18,7 @@
 #include "grid_model.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "shell/run_state.h"
 #include "widget_render.h"
 #include "widget_style.h"
 
@@ -98,11 +99,14 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
 
   startBtn_ = MakeButton(ToQt(form.StartBtn.caption), "lime", testStatusPanel_);
   stopBtn_ = MakeButton(ToQt(form.StopBtn.caption), "red", testStatusPanel_);
-  measSaveBtn_ = MakeButton(ToQt(form.MeasSaveBtn.caption), "yellow", testStatusPanel_);
+  // Save sits over the panel, not in it: the rows measured can be saved while the panel is
+  // disabled after a lost line.
+  measSaveBtn_ = MakeButton(ToQt(form.MeasSaveBtn.caption), "yellow", this);
   clearTestResultBtn_ =
       MakeButton(ToQt(form.ClearTestResultBtn.caption), "fuchsia", testStatusPanel_);
   QPushButton* buttons[] = {startBtn_, stopBtn_, measSaveBtn_, clearTestResultBtn_};
   for (int i = 0; i < 4; ++i) buttons[i]->setGeometry(1078, 250 + 80 * i, 182, 56);
+  measSaveBtn_->raise();
   runStatus_ = new QLabel(testStatusPanel_);
   runStatus_->setGeometry(1078, 226, 182, 22);
   runStatus_->setStyleSheet(QStringLiteral("color: yellow; font-size: 11px;"));
@@ -179,6 +183,7 @@ void TestMonitorPage::Render(const HvtForm& form) {
   ShowButton(startBtn_, form.StartBtn);
   ShowButton(stopBtn_, form.StopBtn);
   ShowButton(measSaveBtn_, form.MeasSaveBtn);
+  measSaveBtn_->setEnabled(ResultSaveAllowed(form));
   ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
   testResultModel_->Refresh();
   runStatus_->setText(ToQt(form.RunStatusText));

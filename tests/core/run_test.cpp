@@ -14,6 +14,7 @@
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "run/step_timer.h"
+#include "shell/run_state.h"
 #include "sim/instrument.h"
 #include "station/session.h"
 
@@ -198,6 +199,8 @@ TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
   StartBtnClick(*form);
   Idle();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Receive ''Measure'' Error !"});
+  EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement came");
+  EXPECT_EQ(Result(kResultJudgement, 1), "") << "a bad line's verdict does not stand";
   EXPECT_TRUE(form->RunEnded);
   EXPECT_FALSE(form->Running);
   const std::vector<std::string> lines = Lines();
@@ -385,7 +388,7 @@ TEST_F(RunTest, LoopCountChecks) {
 TEST_F(RunTest, ALinePulledDuringARunEndsItAndKeepsTheResults) {
   sim::SimOptions options;
   Reset(options);
-  Procedure(3);
+  Procedure(3, {{2, {kColTimer, "30.0"}}});
   StartBtnClick(*form);
   Idle(2500);  // step 1 is done, step 2 under test
   ASSERT_EQ(Result(kResultJudgement, 1), "PASS");
@@ -398,6 +401,8 @@ TEST_F(RunTest, ALinePulledDuringARunEndsItAndKeepsTheResults) {
   EXPECT_FALSE(form->Connected());
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "nothing in the table is lost";
   EXPECT_EQ(Result(1, 2), "2");
+  EXPECT_TRUE(ResultSaveAllowed(*form)) << "the rows can be saved off-line";
+  EXPECT_EQ(form->RunStatusText, "Run ended: the line to the tester was lost");
 }
 
 TEST_F(RunTest, ClosingDuringATestTurnsItOffBeforeTheRelease) {

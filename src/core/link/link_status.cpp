@@ -21,7 +21,7 @@ void ShowLinkStatus(HvtForm& form) {
 }
 
 void SetOfflineState(HvtForm& form) {
-  ShowRunEnded(form);
+  ShowRunEnded(form, kLineLostReason);
   ForgetDownload(form);
   form.CurStep = 1;
   if (form.Link == LinkState::Connected) form.Link = LinkState::Closed;

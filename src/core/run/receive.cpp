@@ -15,7 +15,7 @@ constexpr std::string_view kMeasureQuery = "MEAS?";
 void EndRunOnBadMeasure(HvtForm& form) {
   form.ui.ShowBox(form.WarningCaption, std::string(kMeasureErrorMessage), BoxIcon::Warning,
                   BoxButtons::Ok);
-  ShowRunEnded(form);
+  ShowRunEnded(form, kMeasureErrorReason);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "link/transport.h"
 #include "run/result_table.h"
 #include "shell/hvt_form.h"
+#include "shell/run_state.h"
 
 namespace hvt {
 namespace {
@@ -60,7 +61,7 @@ void ShowRunStatus(HvtForm& form) {
                          std::to_string(steps) + ", loop " + std::to_string(form.CurLoop) + " of " +
                          std::to_string(LoopCount(form));
   } else if (form.RunEnded) {
-    form.RunStatusText = "Run ended";
+    form.RunStatusText = std::string(kRunEndedText);
   } else if (form.RunHalted && !form.RunStatusText.empty()) {
     form.RunStatusText = "Run halted after step " + std::to_string(form.CurStep);
   }

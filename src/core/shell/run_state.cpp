@@ -4,7 +4,9 @@
 
 namespace hvt {
 
-void ShowRunEnded(HvtForm& form) {
+void ShowRunEnded(HvtForm& form, std::string_view reason) {
+  const bool underWay = form.Running || (!form.RunEnded && !form.RunStatusText.empty());
+  if (underWay) form.RunStatusText = std::string(kRunEndedText) + std::string(reason);
   form.RunEnded = true;
   form.Running = false;
   form.RunHalted = true;
@@ -14,6 +16,12 @@ void ShowRunEnded(HvtForm& form) {
   form.ClearTestResultBtn.enabled = true;
   form.StopBtn.enabled = false;
   form.TestResultGrid.selectionColor = Color::Yellow;
+}
+
+bool ResultSaveAllowed(const HvtForm& form) {
+  const Grid& results = form.TestResultGrid;
+  const bool rows = results.RowCount() > 1 && !results.Cell(0, 1).empty();
+  return rows && !form.Running && form.MeasSaveBtn.enabled;
 }
 
 void ForgetDownload(HvtForm& form) {

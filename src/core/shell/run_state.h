@@ -3,11 +3,22 @@
 // buttons back to idle.
 #pragma once
 
+#include <string_view>
+
 namespace hvt {
 
 struct HvtForm;
 
-void ShowRunEnded(HvtForm& form);
+inline constexpr std::string_view kRunEndedText = "Run ended";
+inline constexpr std::string_view kLineLostReason = ": the line to the tester was lost";
+inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement came";
+
+// Ends the run; the status line says so (with `reason` after "Run ended") when a run was
+// going on or paused.
+void ShowRunEnded(HvtForm& form, std::string_view reason = {});
+
+// The result table can be saved whenever it holds rows and no test runs, connected or not.
+bool ResultSaveAllowed(const HvtForm& form);
 
 // The tester's step memory is no longer known to hold the procedure shown (the line was
 // lost, or an instrument was identified, perhaps another one): Start asks for Loading
