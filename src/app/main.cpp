@@ -13,6 +13,7 @@
 #include "shell/window_texts.h"
 #include "single_instance.h"
 #include "station/session.h"
+#include "stop_signals.h"
 
 int main(int argc, char* argv[]) {
   using namespace hvt;
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
                            app::FromQt(options.value(trace)), gapMs);
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
+    CloseOnStopSignals(window);
     window.show();
     application.exec();
   } catch (const std::exception& error) {

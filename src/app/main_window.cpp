@@ -35,6 +35,8 @@
 namespace hvt::app {
 namespace {
 
+constexpr int kRetryCloseMs = 50;  // a close from outside waits for a running handler
+
 Page PageOf(int index) {
   return index == 0 ? Page::TestMonitor : index == 1 ? Page::ProcedureDesigner : Page::Demo;
 }
@@ -167,7 +169,24 @@ void MainWindow::OnPageChanged(int index) {
   Handle(HVTPagChange);
 }
 
+void MainWindow::CloseFromOutside() {
+  closingFromOutside_ = true;
+  // A handler that waits in a box is let go first (the box answers as if dismissed); the
+  // close comes once it has returned.
+  if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  if (handling_ > 0 || clock_.Waiting()) {
+    QTimer::singleShot(kRetryCloseMs, this, &MainWindow::CloseFromOutside);
+    return;
+  }
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closingFromOutside_) {
+    Handle(CloseWithoutAsking);
+    event->accept();
+    return;
+  }
   if (FormCloseQuery(Form())) {
     event->accept();
   } else {

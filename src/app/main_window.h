@@ -44,6 +44,9 @@ class MainWindow : public QMainWindow, public FormHost {
   void Render();
   // Brings the window to the front (a second start asked for it).
   void RestoreAndRaise();
+  // Closes the window without asking (the session ends, a signal came): once no handler
+  // runs and no box is open, the running test is turned off and the instrument released.
+  void CloseFromOutside();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +64,7 @@ class MainWindow : public QMainWindow, public FormHost {
   std::unique_ptr<Pace> pace_;
   PortWatcher* portWatcher_ = nullptr;
   bool rendering_ = false;
+  bool closingFromOutside_ = false;
   int handling_ = 0;             // handlers running (nested ones only inside modal boxes)
   QTimer* stepTimer_ = nullptr;  // the form's StepTimer
 

@@ -11,10 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include "automation.h"
 #include "designer/step_record.h"
+#include "link/pace.h"
 #include "main_window.h"
 #include "sim_process.h"
+#include "stop_signals.h"
 
 namespace hvt::app {
 
@@ -24,6 +28,9 @@ class EndToEndTest : public QObject {
  private Q_SLOTS:
   void initTestCase() { qputenv("HVT7000_AUTO_ANSWER_MS", "50"); }
   void theWholeRoadOfATestStep();
+  void aLineLostDuringARunForgetsWhatWasLoaded();
+  void anOverRangeMegohmReadingIsJudged();
+  void aStopSignalClosesTheWindowWithTheTestOff();
 };
 
 namespace {
@@ -38,7 +45,133 @@ void Click(MainWindow& window, const char* name) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
+const char* const kHeader =
+    "**********ProDesStep**********\n"
+    "Step Step_Name Function Freq.(Hz) Test_Value Unit Hi_Set Unit Lo_Set Unit Ref Unit "
+    "Ramp(S) Timer(S) ARC_Mode ARC_Value(mA) Pass_Hold Fail_Mode Max_Hold Ground\n";
+// Two ACW steps, the first one long enough to be caught under test.
+const char* const kLongFirstStep =
+    "1 Long ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.1 60 Off (null) Off Continue Off Off\n"
+    "2 Short ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.1 1 Off (null) Off Continue Off Off\n";
+
+// Connects through the port panel to serial port `port`.
+void Connect(MainWindow& window, int port) {
+  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(port - 1);
+  window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
+  Click(window, "SetComPortOkBtn");
+}
+
+// Opens a procedure file of `steps` through the Open button and loads it into the tester.
+void OpenAndLoad(MainWindow& window, const QTemporaryDir& home, const std::string& steps) {
+  const QString path = home.filePath(QStringLiteral("HVT-7000/ProcedureDesigner/e_ProDes.txt"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write((std::string(kHeader) + steps + "**********END**********\n").c_str());
+  file.close();
+  QueueAutomatedAnswer(FromQt(path));
+  Click(window, "ProDesOpenBtn");
+  Click(window, "ProDesLoadBtn");
+  QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
+  window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->setCurrentIndex(0);
+}
+
+// The test control lines a transcript holds, in order.
+QStringList TestLines(const QString& transcript) {
+  QFile file(transcript);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.startsWith("> FUNC:TEST")) lines << QString::fromLatin1(line.mid(2));
+  }
+  return lines;
+}
+
 }  // namespace
+
+void EndToEndTest::aLineLostDuringARunForgetsWhatWasLoaded() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  auto sim = std::make_unique<testing::SimProcess>(HVT_SIM_PROGRAM, ports,
+                                                   std::vector<std::string>{"--port", "3"});
+  QVERIFY(sim->WaitFor(ports + "/COM3"));
+  MainWindow window(root, "", "", kDefaultFastGapMs);
+  window.show();
+  Connect(window, 3);
+  QVERIFY(window.Form().Connected());
+  OpenAndLoad(window, home, kLongFirstStep);
+  auto* loaded = window.findChild<QLabel*>(QStringLiteral("LoadedProcedure"));
+  QCOMPARE(loaded->text(), QStringLiteral("Loaded in the tester: e_ProDes.txt, 2 steps"));
+  Click(window, "StartBtn");
+  QVERIFY(window.Form().Running);
+
+  sim.reset();  // the cable is pulled
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Form().Connected(), 5000);
+  QVERIFY(!window.Form().Running);
+  QCOMPARE(loaded->text(), QStringLiteral("No procedure loaded in the tester"));
+  QVERIFY(Button(window, "MeasSaveBtn")->isEnabled());  // the rows can still be saved
+
+  // Another tester behind the cable, freshly powered: its memory holds nothing of ours.
+  sim = std::make_unique<testing::SimProcess>(HVT_SIM_PROGRAM, ports,
+                                              std::vector<std::string>{"--port", "3"});
+  QVERIFY(sim->WaitFor(ports + "/COM3"));
+  Connect(window, 3);
+  QVERIFY(window.Form().Connected());
+  Click(window, "StartBtn");
+  QVERIFY(!window.Form().Running);  // Start asks for Loading instead
+  QVERIFY(Button(window, "ProDesLoadBtn")->isEnabled());
+}
+
+void EndToEndTest::anOverRangeMegohmReadingIsJudged() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--model", "HVT-7140", "--port", "4"});
+  QVERIFY(sim.WaitFor(ports + "/COM4"));
+  MainWindow window(root, "", "", kDefaultFastGapMs);
+  window.show();
+  Connect(window, 4);
+  QVERIFY(window.Form().Connected());
+  // No upper limit: a good insulation reads above the range.
+  OpenAndLoad(window, home,
+              "1 Insul IR (null) 0.500 KV 10000 M_ohm 1 M_ohm 0 M_ohm 0.1 1 (null) (null) Off "
+              "Continue Off (null)\n");
+  Click(window, "StartBtn");
+  QTRY_VERIFY_WITH_TIMEOUT(window.Form().RunEnded, 30000);
+  auto* results = window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));
+  QCOMPARE(results->model()->index(0, 17).data().toString(), QStringLiteral(">999 MOhm"));
+  QCOMPARE(results->model()->index(0, 19).data().toString(), QStringLiteral("PASS"));
+}
+
+void EndToEndTest::aStopSignalClosesTheWindowWithTheTestOff() {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    QTemporaryDir home;
+    const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+    const std::string ports = root + "/ports";
+    const QString transcript = home.filePath(QStringLiteral("transcript.txt"));
+    testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
+                            {"--port", "5", "--transcript", FromQt(transcript)});
+    QVERIFY(sim.WaitFor(ports + "/COM5"));
+    MainWindow window(root, "", "", kDefaultFastGapMs);
+    CloseOnStopSignals(window);
+    window.show();
+    Connect(window, 5);
+    OpenAndLoad(window, home, kLongFirstStep);
+    Click(window, "StartBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        TestLines(transcript).contains(QStringLiteral("FUNC:TEST ON;:FUNC:TEST?")), 5000);
+    std::raise(signal);  // a logout, a shutdown, a terminal closed
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestLines(transcript).constLast(),
+                              QStringLiteral("FUNC:TEST OFF;:FUNC:TEST?"), 5000);
+    QFile file(transcript);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("< TEST OFF"));
+    QVERIFY(text.endsWith("> *RMTOFF\n"));
+  }
+}
 
 void EndToEndTest::theWholeRoadOfATestStep() {
   QTemporaryDir home;

@@ -122,10 +122,14 @@ bool FormCloseQuery(HvtForm& form) {
                       BoxButtons::OkCancel) != BoxAnswer::Ok) {
     return false;
   }
+  CloseWithoutAsking(form);
+  return true;
+}
+
+void CloseWithoutAsking(HvtForm& form) {
   // A closing station never leaves a high-voltage test running on the bench.
   if (form.Running) StopBtnClick(form);
   ReleaseInstrument(form);
-  return true;
 }
 
 void HVTPagChange(HvtForm& form) {

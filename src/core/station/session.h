@@ -24,6 +24,10 @@ void ReadExeDateTime(HvtForm& form, const std::string& programFile);
 // The close query; true when the window may close.
 bool FormCloseQuery(HvtForm& form);
 
+// The station is ended from outside (a logout, a shutdown, a signal): no question, a test
+// still running is turned off and the instrument handed back.
+void CloseWithoutAsking(HvtForm& form);
+
 // Runs after the active page changed: the designer cannot be left with unsaved edits.
 void HVTPagChange(HvtForm& form);
 
