@@ -28,7 +28,12 @@ bool Connect(Station& station, const LinkOptions& link, std::ostream& err) {
   form.BaudRate.index = BaudIndex(link.baud);
   SetComPortOkBtnClick(form);
   if (!form.Connected()) {
-    err << "hvtctl: no supported instrument on serial port " << link.port << "\n";
+    // A port that did not open has said why already; only an open one can lack a tester.
+    if (form.HVTCom.Active()) {
+      err << "hvtctl: no supported instrument on serial port " << link.port << "\n";
+    } else {
+      err << "hvtctl: serial port " << link.port << " is not open\n";
+    }
     return false;
   }
   return true;

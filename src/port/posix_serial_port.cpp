@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -46,6 +52,36 @@ int PollRetrying(pollfd& waitFor, int timeoutMs) {
   return ready;
 }
 
+// "process 1234 (hvtctl)" for the process whose lock holds `device`, or empty when no
+// lock on it is listed.
+std::string ProcessHolding(const std::string& device) {
+  struct stat wanted {};
+  if (::stat(device.c_str(), &wanted) != 0) return {};
+  std::ifstream locks("/proc/locks");
+  // "1: FLOCK  ADVISORY  WRITE 12345 00:19:5 0 EOF"
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> file) || kind != "FLOCK") continue;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (inode != wanted.st_ino || major != ::major(wanted.st_dev) ||
+        minor != ::minor(wanted.st_dev)) {
+      continue;
+    }
+    std::string name;
+    std::ifstream("/proc/" + pid + "/comm") >> name;
+    return "process " + pid + (name.empty() ? "" : " (" + name + ")");
+  }
+  return {};
+}
+
+std::string InUseText(const std::string& device) {
+  const std::string holder = ProcessHolding(device);
+  return "the port is in use by " + (holder.empty() ? std::string("another program") : holder);
+}
+
 }  // namespace
 
 PosixSerialPort::PosixSerialPort(std::string dataRoot) : dataRoot_(std::move(dataRoot)) {}
@@ -70,9 +106,17 @@ bool PosixSerialPort::Open(std::string& errorText) {
     errorText = OpenError("unsupported baud rate " + std::to_string(baudRate_));
     return false;
   }
+  if (const std::string leftover = LeftoverPortLinkError(devicePath_); !leftover.empty()) {
+    errorText = "Cannot open COM" + std::to_string(portNumber_) + ": " + leftover;
+    return false;
+  }
   const int fd = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int openErrno = errno;
+    if (openErrno == EBUSY) {
+      errorText = OpenError(InUseText(devicePath_));
+      return false;
+    }
     std::error_code error;
     const auto target = std::filesystem::read_symlink(devicePath_, error);
     if (!error && openErrno == ENOENT) {
@@ -93,6 +137,15 @@ bool PosixSerialPort::Open(std::string& errorText) {
     errorText = OpenError(std::string("cannot take the line for this program alone: ") +
                           std::strerror(errno));
     ::close(fd);
+    return false;
+  }
+  // The exclusive open does not hold for root: a lock on the device does, for every user.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int lockErrno = errno;
+    ::close(fd);
+    errorText = OpenError(lockErrno == EWOULDBLOCK
+                              ? InUseText(devicePath_)
+                              : std::string("cannot lock the line: ") + std::strerror(lockErrno));
     return false;
   }
   fd_ = fd;

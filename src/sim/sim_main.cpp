@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/platform.h"
 #include "sim/instrument.h"
 #include "sim/sim_arguments.h"
 
@@ -116,12 +117,16 @@ int main(int argc, char* argv[]) {
   if (fs::exists(link, fsError)) return Fail(link.string() + " exists and is not a link");
   fs::create_symlink(slavePath, link, fsError);
   if (fsError) return Fail("cannot link " + link.string() + ": " + fsError.message());
+  // Who made the link: a station can tell a link whose simulator is gone.
+  const fs::path owner = hvt::PortLinkOwnerFile(link.string());
+  std::ofstream(owner) << ::getpid() << "\n";
 
   std::ofstream transcriptFile;
   if (!options.transcript.empty()) {
     transcriptFile.open(options.transcript);
     if (!transcriptFile) {
       fs::remove(link, fsError);
+      fs::remove(owner, fsError);
       return Fail("cannot write the transcript " + options.transcript);
     }
   }
@@ -218,6 +223,7 @@ int main(int argc, char* argv[]) {
   }
   if (peers >= 0) ::close(peers);
   fs::remove(link, fsError);
+  fs::remove(owner, fsError);
   ::close(slave);
   ::close(master);
   return exitCode;

@@ -165,11 +165,12 @@ void EndToEndTest::aStopSignalClosesTheWindowWithTheTestOff() {
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(TestLines(transcript).constLast(),
                               QStringLiteral("FUNC:TEST OFF;:FUNC:TEST?"), 5000);
-    QFile file(transcript);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    QVERIFY(text.contains("< TEST OFF"));
-    QVERIFY(text.endsWith("> *RMTOFF\n"));
+    const auto text = [&transcript] {
+      QFile file(transcript);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("> *RMTOFF\n"), 5000);
+    QVERIFY(text().contains("< TEST OFF"));
   }
 }
 

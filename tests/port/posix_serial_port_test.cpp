@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "form_fixture.h"
@@ -161,6 +164,39 @@ TEST_F(PosixSerialPortTest, ALinkThatLeadsNowhereIsRefusedAndNeverFallsBack) {
   EXPECT_EQ(error, "Cannot open COM1: the port link " + link.string() +
                        " leads to /dev/pts/hvt-gone, which does not exist");
   EXPECT_EQ(port.DevicePath(), link.string());
+}
+
+TEST_F(PosixSerialPortTest, ASecondOpenerIsRefusedForEveryUserAndToldWhoHoldsThePort) {
+  OpenPort();
+  PosixSerialPort second(folder.Path().string());
+  second.SetPortNumber(4);
+  std::string error;
+  EXPECT_FALSE(second.Open(error)) << "root too: the lock holds where the exclusive open does not";
+  EXPECT_NE(error.find("in use by process " + std::to_string(::getpid())), std::string::npos)
+      << error;
+  port.WriteText("*IDN?\n");
+  EXPECT_EQ(peer.Read(), "*IDN?\n") << "the first opener keeps the line";
+  port.Close();
+  EXPECT_TRUE(second.Open(error)) << error;
+}
+
+TEST_F(PosixSerialPortTest, ALinkWhoseSimulatorIsGoneIsRefusedAndNothingIsWritten) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const auto link = folder.Path() / "ports" / "COM4";
+  std::ofstream(PortLinkOwnerFile(link.string())) << gone << "\n";
+  std::string error;
+  EXPECT_FALSE(port.Open(error));
+  EXPECT_NE(error.find("the port link " + link.string() + " was left by a simulator that is gone"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(peer.Read(50), "") << "nothing reaches the terminal behind it";
+
+  std::ofstream(PortLinkOwnerFile(link.string())) << ::getppid() << "\n";  // alive, not ours
+  EXPECT_FALSE(port.Open(error)) << "a process number now taken by another program";
+  std::filesystem::remove(PortLinkOwnerFile(link.string()));
+  EXPECT_TRUE(port.Open(error)) << "a link made by hand has no owner file: " << error;
 }
 
 TEST_F(PosixSerialPortTest, AnUnknownBaudRateIsRefused) {

@@ -15,6 +15,14 @@ std::string DefaultDataRoot();
 // it then fails and says so), else /dev/ttyS<n-1>.
 std::string PortDevicePath(int number, const std::string& dataRoot);
 
+// The file beside a port link in which the simulator that made the link keeps its process
+// number while it runs ("COM3" -> "COM3.pid").
+std::string PortLinkOwnerFile(const std::string& link);
+inline constexpr const char* kSimulatorProcessName = "hvt7000-sim";
+// Empty, or why the port link `devicePath` must not be opened: its owner file names a
+// simulator that is gone, so the pseudo-terminal behind it may now be another program's.
+std::string LeftoverPortLinkError(const std::string& devicePath);
+
 // The local time as yyyy/MM/dd-HH:mm:ss.
 std::string FormatLocalTime(std::time_t time);
 

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -5,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -23,6 +25,26 @@ std::string PortDevicePath(int number, const std::string& dataRoot) {
   // A link whose target is gone must not fall back to another device (a console line).
   if (fs::is_symlink(link, error) || fs::exists(link, error)) return link.string();
   return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string PortLinkOwnerFile(const std::string& link) {
+  return link + ".pid";
+}
+
+std::string LeftoverPortLinkError(const std::string& devicePath) {
+  std::error_code error;
+  if (!fs::is_symlink(devicePath, error)) return {};
+  std::ifstream owner(PortLinkOwnerFile(devicePath));
+  long pid = 0;
+  if (!(owner >> pid) || pid <= 0) return {};  // a link made by hand: no owner to ask
+  const fs::path process = fs::path("/proc") / std::to_string(pid);
+  std::string name;
+  std::ifstream(process / "comm") >> name;
+  const bool alive = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  if (alive && (name.empty() || name == kSimulatorProcessName)) return {};
+  return "the port link " + devicePath + " was left by a simulator that is gone (process " +
+         std::to_string(pid) + "); the terminal behind it may be another program's. Remove " +
+         "the link or start the simulator again";
 }
 
 std::string FormatLocalTime(std::time_t time) {

@@ -12,6 +12,14 @@ std::string PortDevicePath(int number, const std::string&) {
   return "COM" + std::to_string(number);
 }
 
+std::string PortLinkOwnerFile(const std::string& link) {
+  return link + ".pid";
+}
+
+std::string LeftoverPortLinkError(const std::string&) {
+  return {};  // COM ports are no links here
+}
+
 std::string FormatLocalTime(std::time_t time) {
   std::tm local{};
   localtime_s(&local, &time);
