@@ -15,6 +15,7 @@
 #include "files/procedure_file.h"
 #include "files/result_file.h"
 #include "form_fixture.h"
+#include "platform/platform.h"
 
 namespace hvt {
 namespace {
@@ -277,6 +278,29 @@ TEST_F(FilesTest, OpenRefusesACutFileAndUnsafeCellsAndNamesReplacedCells) {
             std::vector<std::string>{std::string(kReplacedCellsHeading) +
                                      "Step1 ''Lo_Set'' 0,50 is no number: read as 0.000\n"});
   EXPECT_EQ(Cell(kColLoSet, 1), "0.000") << "the replacement stays";
+}
+
+TEST_F(FilesTest, TheTemporaryOfASaveIsNewAndItsNameCannotBeGuessed) {
+  const std::string target = Path("t_ProDes.txt");
+  std::string first, second, error;
+  std::FILE* a = CreateTemporaryBeside(target, first, error);
+  std::FILE* b = CreateTemporaryBeside(target, second, error);
+  ASSERT_TRUE(a && b) << error;
+  std::fclose(a);
+  std::fclose(b);
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_EQ(name.rfind(target + ".saving-", 0), 0u) << name;
+    EXPECT_GE(name.size() - (target + ".saving-").size(), 6u) << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << name;
+  }
+  ASSERT_EQ(WriteProcedureFile(form, target), "");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << "the procedure is no link";
+  int left = 0;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    left += entry.path().string().find(".saving-") != std::string::npos;
+  }
+  EXPECT_EQ(left, 2) << "the save leaves no temporary of its own";
 }
 
 TEST_F(FilesTest, AHugeFileOfOneHundredThousandStepsIsRead) {

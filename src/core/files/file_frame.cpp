@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "platform/platform.h"
 #include "shell/hvt_form.h"
@@ -63,10 +62,10 @@ std::string FileNameOf(std::string_view path) {
 }
 
 std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::random_device random;
-  const std::string temporary = path + ".saving-" + std::to_string(random() % 1000000);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return std::strerror(errno);
+  std::string temporary;
+  std::string createError;
+  std::FILE* file = CreateTemporaryBeside(path, temporary, createError);
+  if (!file) return createError;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   int writeErrno = written ? 0 : errno;
   if (std::fflush(file) != 0 && writeErrno == 0) writeErrno = errno;

@@ -2,6 +2,7 @@
 // that implements these, chosen at build time (platform_posix.cpp, platform_win32.cpp).
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -28,6 +29,12 @@ std::string FormatLocalTime(std::time_t time);
 
 // The running program's own file, or empty when it cannot be found.
 std::string RunningProgramFile();
+
+// Creates a new file beside `target` for writing, under a name nobody can guess and only
+// when no file or link of that name exists (a link planted there is never followed).
+// Null with the platform's reason on failure; `temporary` receives the name.
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary,
+                                 std::string& error);
 
 // Moves `from` over `to` in one step, replacing an existing `to`: a reader sees the old
 // file or the new one, never a part. False with the platform's reason on failure.

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +60,29 @@ std::string RunningProgramFile() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   return error ? std::string() : self.string();
+}
+
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary,
+                                 std::string& error) {
+  std::string name = target + ".saving-XXXXXX";
+  const int fd = ::mkstemp(name.data());  // O_CREAT | O_EXCL, a random name
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  // The saved file gets the mode any new file of the user gets, not mkstemp's 0600.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    ::close(fd);
+    ::unlink(name.c_str());
+    return nullptr;
+  }
+  temporary = name;
+  return file;
 }
 
 bool PutFileInPlace(const std::string& from, const std::string& to, std::string& error) {

@@ -1,4 +1,12 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "platform/platform.h"
 
@@ -51,6 +59,35 @@ std::wstring Wide(const std::string& text) {
 }
 
 }  // namespace
+
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporary,
+                                 std::string& error) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".saving-%08x%08x", random(), random());
+    const std::string name = target + suffix;
+    // _O_EXCL fails on any existing name, a link included.
+    const int fd = _wopen(Wide(name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      error = std::strerror(errno);
+      return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+      error = std::strerror(errno);
+      _close(fd);
+      _wunlink(Wide(name).c_str());
+      return nullptr;
+    }
+    temporary = name;
+    return file;
+  }
+  error = "no free temporary name";
+  return nullptr;
+}
 
 bool PutFileInPlace(const std::string& from, const std::string& to, std::string& error) {
   if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
