@@ -63,6 +63,10 @@ int main(int argc, char* argv[]) {
                      &app::MainWindow::RestoreAndRaise);
     CloseOnStopSignals(window);
     window.show();
+    if (const std::string notice = DataRootNotice(); !notice.empty()) {
+      app::QtUi(&window).ShowBox(std::string(kWarningCaption), notice, BoxIcon::Warning,
+                                 BoxButtons::Ok);
+    }
     application.exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, app::ToQt(std::string(kApplicationTitle)),

@@ -89,6 +89,9 @@ int main(int argc, char* argv[]) {
 
   SystemClock clock;
   CatchStopSignals(stopSignal);
+  if (const std::string notice = DataRootNotice(); !notice.empty()) {
+    std::cerr << "hvtctl: " << notice << "\n";
+  }
   std::unique_ptr<WatchedPort> port = MakeSerialPort(DefaultDataRoot());
   TracedPort* tracedPort = nullptr;
   if (!trace.empty()) {

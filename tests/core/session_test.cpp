@@ -60,6 +60,28 @@ TEST_F(SessionTest, CreatesTheDataFoldersOnceAndKeepsWhatIsThere) {
   EXPECT_EQ(second.ProcedureDir, (root / "ProcedureDesigner").string());
 }
 
+TEST_F(SessionTest, AFolderThatCannotBeMadeOrWrittenIsNamedOnce) {
+  const auto file = folder.Path() / "a-file";
+  std::ofstream(file) << "x";
+  const struct {
+    std::string root;
+    std::string says;
+  } cases[] = {
+      // Under a file: the root cannot be made, and its folders are not asked for.
+      {(file / "HVT-7000").string(),
+       "Cannot create the data folder " + (file / "HVT-7000").string()},
+      // A folder that exists and takes no file, for root too.
+      {"/proc", "The data folder /proc cannot be written ("},
+  };
+  for (const auto& c : cases) {
+    ui.boxes.clear();
+    HvtForm other(ui, clock, port);
+    InitSession(other, {c.root, ""});
+    ASSERT_EQ(ui.Texts().size(), 1u) << c.root;
+    EXPECT_EQ(ui.Texts()[0].rfind(c.says, 0), 0u) << ui.Texts()[0];
+  }
+}
+
 TEST_F(SessionTest, ExeDateTimeIsTheProgramFilesTime) {
   const auto file = folder.Path() / "program";
   std::ofstream(file) << "x";

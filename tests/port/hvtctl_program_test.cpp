@@ -142,5 +142,20 @@ TEST(HvtctlProgramTest, RunsTheStepsTheFileNumbersAndReportsOnlyTrueVerdicts) {
   EXPECT_EQ(ReadAll(transcript).find("RMTOFF;"), std::string::npos);
 }
 
+TEST(HvtctlProgramTest, WithoutHomeItSaysWhereTheDataFolderWent) {
+  testing::TempFolder place;
+  const std::string command = "cd " + place.Path().string() + " && env -u HOME " + HVTCTL_PROGRAM +
+                              " check --model HVT-7240 none_ProDes.txt 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[2048] = {};
+  const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
+  pclose(pipe);
+  EXPECT_NE(std::string(buffer, n).find("HOME is not set: the data folder is " +
+                                        fs::canonical(place.Path()).string() + "/HVT-7000"),
+            std::string::npos)
+      << buffer;
+}
+
 }  // namespace
 }  // namespace hvt::cli

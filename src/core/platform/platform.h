@@ -10,6 +10,8 @@ namespace hvt {
 
 // The folder that holds the data folders: "C:\HVT-7000" on Windows, else $HOME/HVT-7000.
 std::string DefaultDataRoot();
+// Empty, or where the data folder went when the usual place is not known (HOME unset).
+std::string DataRootNotice();
 
 // The device of serial port `number`: "COM<n>" on Windows. Elsewhere
 // <dataRoot>/ports/COM<n> whenever that link exists, even when it leads nowhere (opening

@@ -17,7 +17,15 @@ namespace fs = std::filesystem;
 
 std::string DefaultDataRoot() {
   const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : ".") / "HVT-7000").string();
+  std::error_code error;
+  const fs::path base = home && *home ? fs::path(home) : fs::current_path(error);
+  return (base / "HVT-7000").string();
+}
+
+std::string DataRootNotice() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return {};
+  return "HOME is not set: the data folder is " + DefaultDataRoot();
 }
 
 std::string PortDevicePath(int number, const std::string& dataRoot) {

@@ -16,6 +16,10 @@ std::string DefaultDataRoot() {
   return "C:\\HVT-7000";
 }
 
+std::string DataRootNotice() {
+  return {};
+}
+
 std::string PortDevicePath(int number, const std::string&) {
   return "COM" + std::to_string(number);
 }

@@ -18,15 +18,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder that cannot be created is said at once: every later save would fail in it.
-void CreateFolderIfMissing(HvtForm& form, const fs::path& folder) {
+// Empty when a file can be made in `folder`, else the platform's reason.
+std::string WriteProbe(const fs::path& folder) {
+  std::string temporary;
+  std::string error;
+  std::FILE* probe = CreateTemporaryBeside((folder / "write-test").string(), temporary, error);
+  if (!probe) return error;
+  std::fclose(probe);
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  return {};
+}
+
+// A folder that cannot be created or written is said at once, naming it: every later save
+// would fail in it.
+enum class FolderState { Missing, ReadOnly, Writable };
+FolderState PrepareFolder(HvtForm& form, const fs::path& folder) {
   std::error_code error;
-  if (fs::is_directory(folder, error)) return;
-  if (fs::create_directory(folder, error) && !error) return;
-  if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  if (!fs::is_directory(folder, error)) {
+    if (!fs::create_directory(folder, error) || error) {
+      if (!error) error = std::make_error_code(std::errc::not_a_directory);
+      form.ui.ShowBox(form.WarningCaption,
+                      "Cannot create the data folder " + folder.string() + ": " + error.message(),
+                      BoxIcon::Warning, BoxButtons::Ok);
+      return FolderState::Missing;
+    }
+  }
+  const std::string reason = WriteProbe(folder);
+  if (reason.empty()) return FolderState::Writable;
   form.ui.ShowBox(form.WarningCaption,
-                  "Cannot create the data folder " + folder.string() + ": " + error.message(),
+                  "The data folder " + folder.string() + " cannot be written (" + reason +
+                      "): procedures and results cannot be saved there",
                   BoxIcon::Warning, BoxButtons::Ok);
+  return FolderState::ReadOnly;
 }
 
 }  // namespace
@@ -42,9 +66,15 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
   form.ProcedureDir = (root / "ProcedureDesigner").string();
   form.ResultDir = (root / "TestMeasureResult").string();
 
-  CreateFolderIfMissing(form, root);
-  CreateFolderIfMissing(form, form.ProcedureDir);
-  CreateFolderIfMissing(form, form.ResultDir);
+  const FolderState rootState = PrepareFolder(form, root);
+  for (const std::string& folder : {form.ProcedureDir, form.ResultDir}) {
+    // In a root that cannot be written only the folders already there are worth a word.
+    std::error_code error;
+    if (rootState == FolderState::Writable ||
+        (rootState == FolderState::ReadOnly && fs::is_directory(folder, error))) {
+      PrepareFolder(form, folder);
+    }
+  }
 
   form.VersionText = std::string(kVersionText);
   form.FirmwareText.clear();
