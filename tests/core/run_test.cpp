@@ -199,7 +199,7 @@ TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
   StartBtnClick(*form);
   Idle();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Receive ''Measure'' Error !"});
-  EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement came");
+  EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement");
   EXPECT_EQ(Result(kResultJudgement, 1), "") << "a bad line's verdict does not stand";
   EXPECT_TRUE(form->RunEnded);
   EXPECT_FALSE(form->Running);
@@ -402,7 +402,7 @@ TEST_F(RunTest, ALinePulledDuringARunEndsItAndKeepsTheResults) {
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "nothing in the table is lost";
   EXPECT_EQ(Result(1, 2), "2");
   EXPECT_TRUE(ResultSaveAllowed(*form)) << "the rows can be saved off-line";
-  EXPECT_EQ(form->RunStatusText, "Run ended: the line to the tester was lost");
+  EXPECT_EQ(form->RunStatusText, "Run ended: line lost");
 }
 
 TEST_F(RunTest, ClosingDuringATestTurnsItOffBeforeTheRelease) {

@@ -70,8 +70,9 @@ void ShowRunStatus(HvtForm& form) {
 std::string LoadedProcedureText(const HvtForm& form) {
   if (!form.Downloaded) return std::string(kNothingLoadedText);
   const int steps = form.LoadedProcedureSteps;
-  return "Loaded in the tester: " + form.LoadedProcedureName + ", " + std::to_string(steps) +
-         (steps == 1 ? " step" : " steps");
+  const std::string& name = form.LoadedProcedureName;
+  return "Loaded in the tester: " + (name.empty() ? std::string(kUnsavedProcedureName) : name) +
+         ", " + std::to_string(steps) + (steps == 1 ? " step" : " steps");
 }
 
 void StartBtnClick(HvtForm& form) {

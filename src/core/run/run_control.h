@@ -39,6 +39,7 @@ void TestResultGridMouseDown(HvtForm& form, int row);
 void ShowRunStatus(HvtForm& form);
 
 inline constexpr std::string_view kNothingLoadedText = "No procedure loaded in the tester";
+inline constexpr std::string_view kUnsavedProcedureName = "unsaved procedure";
 // Which procedure the tester's step memory holds, as far as the station knows.
 std::string LoadedProcedureText(const HvtForm& form);
 

@@ -10,8 +10,8 @@ namespace hvt {
 struct HvtForm;
 
 inline constexpr std::string_view kRunEndedText = "Run ended";
-inline constexpr std::string_view kLineLostReason = ": the line to the tester was lost";
-inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement came";
+inline constexpr std::string_view kLineLostReason = ": line lost";
+inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement";
 
 // Ends the run; the status line says so (with `reason` after "Run ended") when a run was
 // going on or paused.
