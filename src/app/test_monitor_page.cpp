@@ -16,6 +16,7 @@
 #include "designer/validation.h"
 #include "files/result_file.h"
 #include "grid_model.h"
+#include "instrument/vocabulary.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "shell/run_state.h"
@@ -31,7 +32,6 @@ constexpr int kTestResultWidths[] = {30, 30, 60, 34, 40, 60, 68, 64, 60, 40,
                                      40, 40, 50, 56, 50, 44, 64, 72, 44, 62};
 const char* const kResultGridFont =
     "QTableView { font-size: 10px; } QHeaderView { font-size: 10px; }";
-constexpr int kJudgementColumn = 19;
 
 // The banner's function labels: wide enough for "Insulation Resistance / Ground Bond"
 // to end before "Tester" begins.
@@ -60,10 +60,16 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   testResultModel_ = new GridModel(
       form.TestResultGrid,
       [this](int col, int row) -> GridModel::CellColors {
-        if (col != kJudgementColumn) return {};
-        const std::string& judgement = host_.Form().TestResultGrid.Cell(col, row);
-        if (judgement.empty()) return {QColor(Qt::black), QColor(Qt::black)};
-        return {QColor(Qt::black), judgement == "PASS" ? QColor(Qt::green) : QColor(Qt::red)};
+        if (col != kResultJudgement) return {};
+        switch (ColorOfVerdict(host_.Form().TestResultGrid.Cell(col, row))) {
+          case VerdictColor::Black:
+            return {QColor(Qt::black), QColor(Qt::black)};
+          case VerdictColor::Lime:
+            return {QColor(Qt::black), QColor(Qt::green)};
+          case VerdictColor::Red:
+            break;
+        }
+        return {QColor(Qt::black), QColor(Qt::red)};
       },
       this);
   testResultModel_->SetHeaderOverride(16, QStringLiteral("Measure\nVolt/Current"));

@@ -7,6 +7,7 @@
 #include "designer/step_record.h"
 #include "files/file_frame.h"
 #include "files/result_file.h"
+#include "instrument/vocabulary.h"
 #include "link/connection.h"
 #include "link/link_status.h"
 #include "run/measurement.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kPollMs = 5;
 constexpr int kTestSlackMs = 30000;  // beyond ramp and timer, before a test counts as lost
 constexpr std::string_view kNoVerdict = "no verdict";
-constexpr std::string_view kPassVerdict = "PASS";
 
 std::string ResultLine(const Grid& results, int row) {
   std::string line = "Loop " + results.Cell(0, row) + "  Step " + results.Cell(1, row);
@@ -188,7 +188,7 @@ class RunSession {
     const int steps = form_.ProDesGrid.RowCount() - 1;
     if (rows != steps * options_.loops) return false;
     for (int row = firstRow_; row < results.RowCount(); ++row) {
-      if (results.Cell(kResultJudgement, row) != kPassVerdict) return false;
+      if (ParseVerdict(results.Cell(kResultJudgement, row)) != Verdict::Pass) return false;
     }
     return true;
   }

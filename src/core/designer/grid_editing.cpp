@@ -18,9 +18,9 @@ constexpr double kSeriesBArcDefault = 2;
 
 const std::vector<std::string> kFrequencies = {"50", "60"};
 const std::vector<std::string> kIrUnits = {"M_ohm", "G_ohm"};
-const std::vector<std::string> kArcModes = {"Off", "Continue", "Stop"};
-const std::vector<std::string> kOnOff = {"On", "Off"};
-const std::vector<std::string> kFailModes = {"Continue", "Hold", "Stop"};
+const std::vector<std::string> kArcModes = ArcModeChoices();
+const std::vector<std::string> kOnOff = SwitchChoices();
+const std::vector<std::string> kFailModes = FailModeChoices();
 
 std::optional<TestFunction> FunctionOf(const HvtForm& form, int row) {
   return ParseFunction(form.ProDesGrid.Cell(kColFunction, row));

@@ -6,6 +6,13 @@
 #include "shell/hvt_form.h"
 
 namespace hvt {
+namespace {
+
+std::string Text(std::string_view text) {
+  return std::string(text);
+}
+
+}  // namespace
 
 const std::array<std::string_view, kProDesColumns> kProDesHeaders = {
     "Step",     "Step_Name", "Function",  "Freq.(Hz)", "",         "",        "Hi_Set",
@@ -33,12 +40,12 @@ void WriteDefaultStep(HvtForm& form, int row) {
                                                         "mA",
                                                         FormatFixed(0.1, 1),
                                                         FormatFixed(1, 1),
-                                                        "Off",
+                                                        Text(ArcModeText(ArcMode::Off)),
                                                         "",
-                                                        "Off",
-                                                        "Continue",
-                                                        "Off",
-                                                        "Off"};
+                                                        Text(SwitchText(Switch::Off)),
+                                                        Text(FailModeText(FailMode::Continue)),
+                                                        Text(SwitchText(Switch::Off)),
+                                                        Text(SwitchText(Switch::Off))};
   for (int col = kColStepName; col < kProDesColumns; ++col) grid.SetCell(col, row, step[col]);
 }
 
@@ -87,12 +94,13 @@ void ApplyFunctionDefaults(HvtForm& form, int row, std::string_view functionText
 
   grid.SetCell(kColRamp, row, gb ? "" : FormatFixed(0.1, 1));
   grid.SetCell(kColTimer, row, FormatFixed(1, 1));
-  grid.SetCell(kColArcMode, row, withstand ? "Off" : "");
+  const std::string off(SwitchText(Switch::Off));
+  grid.SetCell(kColArcMode, row, withstand ? std::string(ArcModeText(ArcMode::Off)) : "");
   grid.SetCell(kColArcValue, row, "");
-  grid.SetCell(kColPassHold, row, "Off");
-  grid.SetCell(kColFailMode, row, "Continue");
-  grid.SetCell(kColMaxHold, row, "Off");
-  grid.SetCell(kColGround, row, withstand ? "Off" : "");
+  grid.SetCell(kColPassHold, row, off);
+  grid.SetCell(kColFailMode, row, std::string(FailModeText(FailMode::Continue)));
+  grid.SetCell(kColMaxHold, row, off);
+  grid.SetCell(kColGround, row, withstand ? off : "");
 }
 
 std::string StepSelectionText(long long step) {
@@ -113,10 +121,6 @@ bool HasUnsafeCharacter(std::string_view text) {
     if (c == ';' || byte < 0x20 || byte == 0x7f) return true;
   }
   return false;
-}
-
-bool ArcIsOn(std::string_view arcMode) {
-  return arcMode != "Off" && !arcMode.empty();
 }
 
 void RenumberSteps(Grid& grid) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "instrument/vocabulary.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -61,10 +62,6 @@ std::string StepCellSelectionText(const std::string& cell);
 // A ";" would end a command on the wire and start another; a control character is no
 // text of any cell. Neither may reach the tester.
 bool HasUnsafeCharacter(std::string_view text);
-
-// ARC is on when ARC_Mode is neither "Off" nor empty: the one meaning used by the checks,
-// the files, the download and the result table.
-bool ArcIsOn(std::string_view arcMode);
 
 // Renumbers column 0 of every data row 1, 2, 3, ...
 void RenumberSteps(Grid& grid);

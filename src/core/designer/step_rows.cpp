@@ -24,7 +24,9 @@ int CountOf(const std::string& answer) {
 
 // The last step's mode columns as F2 leaves them, whatever its function.
 void ResetModeColumns(Grid& grid, int row) {
-  const char* const modes[] = {"Off", "", "Off", "Continue", "Off", "Off"};
+  const std::string off(SwitchText(Switch::Off));
+  const std::string modes[] = {std::string(ArcModeText(ArcMode::Off)),        "",  off,
+                               std::string(FailModeText(FailMode::Continue)), off, off};
   for (int col = kColArcMode; col <= kColGround; ++col) {
     grid.SetCell(col, row, modes[col - kColArcMode]);
   }

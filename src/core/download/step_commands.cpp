@@ -45,18 +45,16 @@ std::string Upper(const std::string& text) {
   return ToUpper(text);
 }
 
-std::string ArcModeWord(const std::string& text) {
-  if (text == "Off") return "OFF";
-  if (text == "Continue") return "ON_CONT";
-  if (text == "Stop") return "ON_STOP";
-  return text;
+// The instrument's word for a choice cell; a text outside the choices goes as written
+// (upper-cased for the switches), and the instrument refuses it.
+std::string SwitchCellWord(const std::string& text) {
+  const std::optional<Switch> value = ParseSwitch(text);
+  return value ? std::string(SwitchWord(*value)) : Upper(text);
 }
 
-std::string FailModeWord(const std::string& text) {
-  if (text == "Continue") return "CONT";
-  if (text == "Hold") return "HOLD";
-  if (text == "Stop") return "STOP";
-  return text;
+std::string ArcModeCellWord(const std::string& text) {
+  const std::optional<ArcMode> value = ParseArcMode(text);
+  return value ? std::string(ArcModeWord(*value)) : text;
 }
 
 // Everything one row's commands need, read once.
@@ -179,15 +177,17 @@ std::optional<Built> CommonColumn(int col, const std::string& text) {
     case kColFunction:
       return Built{"MANU:EDIT:MODE", text, text};
     case kColPassHold:
-      return Built{"MANU:UTIL:PASS", Upper(text), Upper(text)};
+      return Built{"MANU:UTIL:PASS", SwitchCellWord(text), SwitchCellWord(text)};
     case kColFailMode: {
-      const std::string word = FailModeWord(text);
-      return Built{"MANU:UTIL:FAIL", word, word == "CONT" ? "CONTINUE" : word};
+      const std::optional<FailMode> mode = ParseFailMode(text);
+      if (!mode) return Built{"MANU:UTIL:FAIL", text, text};
+      return Built{"MANU:UTIL:FAIL", std::string(FailModeWord(*mode)),
+                   std::string(FailModeReply(*mode))};
     }
     case kColMaxHold:
-      return Built{"MANU:UTIL:MAXH", Upper(text), Upper(text)};
+      return Built{"MANU:UTIL:MAXH", SwitchCellWord(text), SwitchCellWord(text)};
     case kColGround:
-      return Built{"MANU:UTIL:GROUNDMODE", Upper(text), Upper(text)};
+      return Built{"MANU:UTIL:GROUNDMODE", SwitchCellWord(text), SwitchCellWord(text)};
     default:
       return std::nullopt;
   }
@@ -206,7 +206,7 @@ Built BuildColumn(const Row& row, int col, const std::string& text) {
   }
   if (col == kColArcMode) {
     if (!withstand) return {};
-    const std::string word = ArcModeWord(text);
+    const std::string word = ArcModeCellWord(text);
     return {"MANU:UTIL:ARCM", word, "ARC " + word};
   }
   if (col == kColArcValue && (!withstand || !ArcIsOn(row.cells[kColArcMode]))) return {};

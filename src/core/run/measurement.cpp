@@ -7,6 +7,7 @@
 #include "designer/step_record.h"
 #include "instrument/limits.h"
 #include "instrument/model_table.h"
+#include "instrument/vocabulary.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "shell/hvt_form.h"
@@ -58,12 +59,6 @@ Reading SplitIr(const std::string& field, const ModelInfo* model) {
   return reading;
 }
 
-std::string Judgement(const std::string& field) {
-  const std::string text = ToUpper(Trim(field));
-  if (text == "PASS" || text == "FAIL" || text.empty()) return text;
-  return "FAIL(" + text + ")";
-}
-
 // Writes "value unit", the value reformatted with `decimals` (none: as received). False
 // when the value is no number.
 bool WriteReading(HvtForm& form, int col, const Reading& reading, std::optional<int> decimals) {
@@ -86,7 +81,7 @@ void ParseMeasurement(HvtForm& form, const std::string& line) {
     return;
   }
   if (fields.size() < 2) return;
-  results.SetCell(kResultJudgement, row, Judgement(fields[1]));
+  results.SetCell(kResultJudgement, row, JudgementCell(fields[1]));
   const std::optional<TestFunction> kind = ParseFunction(function);
   const ModelInfo* model = FindModel(form.ModelName);
   const bool gb = kind == TestFunction::GB;
@@ -121,10 +116,13 @@ void ParseMeasurement(HvtForm& form, const std::string& line) {
 void MakeRunDecision(HvtForm& form) {
   const int steps = form.ProDesGrid.RowCount() - 1;
   const int loops = LoopCount(form);
-  const bool passed = form.TestResultGrid.Cell(kResultJudgement, form.ResultRow) == "PASS";
-  const bool holdOff = form.PassHold == "Off";
-  const bool goesOn = (holdOff && (passed || form.FailMode == "Continue")) ||
-                      (form.PassHold == "On" && !passed && form.FailMode == "Continue") ||
+  const bool passed =
+      ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, form.ResultRow)) == Verdict::Pass;
+  const std::optional<Switch> passHold = ParseSwitch(form.PassHold);
+  const std::optional<FailMode> failMode = ParseFailMode(form.FailMode);
+  const bool continues = failMode == FailMode::Continue;
+  const bool goesOn = (passHold == Switch::Off && (passed || continues)) ||
+                      (passHold == Switch::On && !passed && continues) ||
                       (form.PassHold.empty() && form.FailMode.empty());
   const bool lastOfAll = form.CurStep == steps && form.CurLoop == loops;
   if (goesOn && !lastOfAll) {
@@ -135,7 +133,7 @@ void MakeRunDecision(HvtForm& form) {
     form.StepTimer.enabled = true;
     return;
   }
-  if (lastOfAll || (!passed && form.FailMode == "Stop")) {
+  if (lastOfAll || (!passed && failMode == FailMode::Stop)) {
     ShowRunEnded(form);
   } else {  // a pause on a hold: Stop and the test mode stay as they are
     form.Running = false;

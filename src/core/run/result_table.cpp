@@ -37,7 +37,7 @@ void FillResultRow(HvtForm& form, int row, int step) {
   if (arcOn) {
     arc += " mA";
   } else if (withstand) {
-    arc = "Off";
+    arc = std::string(ArcModeText(ArcMode::Off));
   }
   results.SetCell(11, row, arc);
   results.SetCell(12, row, cell(kColPassHold));

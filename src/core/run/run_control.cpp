@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "designer/step_record.h"
 #include "designer/validation.h"
+#include "instrument/vocabulary.h"
 #include "link/transport.h"
 #include "run/result_table.h"
 #include "shell/hvt_form.h"
@@ -38,8 +39,10 @@ void FreshRunStart(HvtForm& form) {
 
 bool ResumeHolds(const HvtForm& form) {
   if (form.RunEnded || !form.RunHalted) return false;
-  const bool passed = form.TestResultGrid.Cell(kResultJudgement, form.ResultRow) == "PASS";
-  return (form.PassHold == "On" && passed) || (form.FailMode == "Hold" && !passed);
+  const bool passed =
+      ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, form.ResultRow)) == Verdict::Pass;
+  return (ParseSwitch(form.PassHold) == Switch::On && passed) ||
+         (ParseFailMode(form.FailMode) == FailMode::Hold && !passed);
 }
 
 bool LoopInRange(const std::string& text) {

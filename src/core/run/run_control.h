@@ -15,7 +15,6 @@ inline constexpr std::string_view kNotLoadedMessage =
 inline constexpr std::string_view kLoopRangeMessage =
     " ''Loop'' over  range!  1 <= Loop  <= 10000 !";
 inline constexpr int kMaxLoops = 10000;
-inline constexpr std::string_view kStopText = "STOP";
 
 void StartBtnClick(HvtForm& form);
 void StopBtnClick(HvtForm& form);
