@@ -58,7 +58,7 @@ TEST_F(TransportTest, ClosedPortWithNoModelReportsFourApostrophes) {
 
 TEST_F(TransportTest, StepSelectionAnsweredWithoutZerosFailsAfterThreeRepeats) {
   AnswerAll("3\r\n");
-  SendAndVerify(form, "MANU:STEP 003", "MANU:STEP?", "003");
+  SendAndVerify(form, Command::Step, "003", "003");
   EXPECT_EQ(port.Written().size(), 4u);
   EXPECT_EQ(port.Written()[0], "MANU:STEP 003;:MANU:STEP?\n");
   EXPECT_TRUE(form.CommandFailed);
@@ -67,7 +67,7 @@ TEST_F(TransportTest, StepSelectionAnsweredWithoutZerosFailsAfterThreeRepeats) {
 
 TEST_F(TransportTest, MatchingReplyIsAcceptedAtOnce) {
   AnswerAll("003\r\n");
-  SendAndVerify(form, "MANU:STEP 003", "MANU:STEP?", "003");
+  SendAndVerify(form, Command::Step, "003", "003");
   EXPECT_EQ(port.Written().size(), 1u);
   EXPECT_FALSE(form.CommandFailed);
 }
@@ -77,7 +77,7 @@ TEST_F(TransportTest, ReplyInTwoPiecesIsJoined) {
   device.SetResponder([](const std::string&) {
     return std::vector<ReplyPiece>{{"00", 5}, {"3\r\n", 6}};
   });
-  SendAndVerify(form, "MANU:STEP 003", "MANU:STEP?", "003");
+  SendAndVerify(form, Command::Step, "003", "003");
   EXPECT_EQ(port.Written().size(), 1u);
   EXPECT_FALSE(form.CommandFailed);
 }
@@ -93,7 +93,7 @@ TEST_F(TransportTest, AtMostFiveReadsThenWhatArrivedIsReturned) {
 
 TEST_F(TransportTest, LateReplyIsReadEmptyAndRepeated) {
   AnswerAll("ON\r\n", 200);
-  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  SendAndVerify(form, Command::TestReturn, "ON", "ON");
   // The first repeat reads both late replies joined ("ON\r\nON"); the second reads its own.
   EXPECT_EQ(port.Written().size(), 3u);
   EXPECT_FALSE(form.CommandFailed);
@@ -101,27 +101,27 @@ TEST_F(TransportTest, LateReplyIsReadEmptyAndRepeated) {
 
 TEST_F(TransportTest, TestOffAloneIsAcceptedForTheStop) {
   AnswerAll("TEST OFF\r\n");
-  SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
+  SendAndVerify(form, Command::TestSwitch, "OFF", "OK\r\nTEST OFF");
   EXPECT_EQ(port.Written().size(), 1u);
   EXPECT_FALSE(form.CommandFailed);
   EXPECT_EQ(clock.NowMs(), 150 + 300);
 
   AnswerAll("OK\r\nTEST OFF\r\n");
-  SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
+  SendAndVerify(form, Command::TestSwitch, "OFF", "OK\r\nTEST OFF");
   EXPECT_EQ(port.Written().size(), 2u);
   EXPECT_FALSE(form.CommandFailed);
 }
 
 TEST_F(TransportTest, TestQueryRepeatsWait400Ms) {
   AnswerAll("TEST OFF\r\n");
-  SendAndVerify(form, "FUNC:TEST ON", "FUNC:TEST?", "TEST ON");
+  SendAndVerify(form, Command::TestSwitch, "ON", "TEST ON");
   EXPECT_TRUE(form.CommandFailed);
   EXPECT_EQ(clock.NowMs(), 150 + 300 + 3 * (150 + 400));
 }
 
 TEST_F(TransportTest, NameReplyIsTrimmedOnTheFirstReadOnly) {
   AnswerAll("ab_12     \r\n");
-  SendAndVerify(form, "MANU:NAME ab_12", "MANU:NAME?", "ab_12");
+  SendAndVerify(form, Command::StepName, "ab_12", "ab_12");
   EXPECT_FALSE(form.CommandFailed);
   EXPECT_EQ(port.Written().size(), 1u);
 
@@ -129,22 +129,22 @@ TEST_F(TransportTest, NameReplyIsTrimmedOnTheFirstReadOnly) {
   device.SetResponder([&](const std::string&) {
     return std::vector<ReplyPiece>{{++replies == 1 ? "xx\r\n" : "ab_12   \r\n", 5}};
   });
-  SendAndVerify(form, "MANU:NAME ab_12", "MANU:NAME?", "ab_12");
+  SendAndVerify(form, Command::StepName, "ab_12", "ab_12");
   EXPECT_TRUE(form.CommandFailed);
 }
 
 TEST_F(TransportTest, CommandFailedStaysUntilACallerClearsIt) {
   AnswerAll("x\r\n");
-  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  SendAndVerify(form, Command::TestReturn, "ON", "ON");
   AnswerAll("ON\r\n");
-  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
+  SendAndVerify(form, Command::TestReturn, "ON", "ON");
   EXPECT_TRUE(form.CommandFailed);
 }
 
 TEST_F(TransportTest, ALostLineIsReportedOnceNotOncePerRepeat) {
   device.lineUp = false;
-  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
-  SendAndVerify(form, "MAIN:FUNC MANU", "MAIN:FUNC?", "MANU MODE");
+  SendAndVerify(form, Command::TestReturn, "ON", "ON");
+  SendAndVerify(form, Command::MainFunction, "MANU", "MANU MODE");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
   EXPECT_TRUE(form.CommandFailed);
   EXPECT_FALSE(form.Connected());

@@ -76,7 +76,7 @@ TEST(SimProgramTest, APulledCableIsReportedOnceAndLeavesTheWindowNotConnected) {
   SetComPortOkBtnClick(form);
   ASSERT_TRUE(form.Connected());  // *CLS, *IDN?, two verified settings: six commands
 
-  SendAndVerify(form, "MANU:STEP 001", "MANU:STEP?", "001");
+  SendAndVerify(form, Command::Step, "001", "001");
   EXPECT_TRUE(form.CommandFailed);
   EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");

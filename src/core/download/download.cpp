@@ -74,7 +74,7 @@ void LoadProcedureStep(HvtForm& form) {
   form.LoadStepsTotal = steps;
   form.LoadStepsDone = 0;
   form.LoadStartedMs = form.clock.NowMs();
-  SendCommand(form, "*CLS");
+  SendCommand(form, Keyword(Command::Clear));
   for (int step = 1; step <= steps && !LineLost(form); ++step) {
     form.LoadParaHVTPanel.caption = std::string(kLoadingCaption) + std::to_string(step);
     form.ui.ProcessMessages();
@@ -113,7 +113,7 @@ void DownloadStep(HvtForm& form, int step) {
     if (command.numberError) {
       form.CommandFailed = true;  // nothing that is no number goes to the instrument
     } else {
-      SendAndVerify(form, command.setting, command.query, command.expected);
+      SendAndVerify(form, command.command, command.argument, command.expected, command.function);
     }
     if (LineLost(form)) {
       form.LoadParaHVTPanel.visible = false;

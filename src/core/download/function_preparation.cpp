@@ -33,10 +33,10 @@ ZeroForms ZeroFormsFor(double h, const ModelInfo* model) {
   return forms;
 }
 
-void ResetWithstand(HvtForm& form, const std::string& f, const ModelInfo* model) {
+void ResetWithstand(HvtForm& form, TestFunction f, const ModelInfo* model) {
   std::string head;
   for (int exchange = 0; exchange < kHighLimitTries; ++exchange) {
-    SendCommand(form, "MANU:" + f + ":CHIS?");
+    SendCommand(form, Query(Command::CurrentHi, f));
     head = ReadReply(form).substr(0, kHighLimitChars);
     if (IsDecimalText(head)) break;
   }
@@ -44,14 +44,13 @@ void ResetWithstand(HvtForm& form, const std::string& f, const ModelInfo* model)
   // for it could only fail to verify.
   if (!IsDecimalText(head)) return;
   const ZeroForms forms = ZeroFormsFor(DecimalTextValue(head), model);
-  if (f == "ACW") {
-    SendAndVerify(form, "MANU:RTIM 0.1", "MANU:RTIM?", "000.1 S");
-    SendAndVerify(form, "MANU:ACW:TTIM 0.5", "MANU:ACW:TTIM?", "000.5 S");
+  if (f == TestFunction::ACW) {
+    SendAndVerify(form, Command::RampTime, "0.1", "000.1 S");
+    SendAndVerify(form, Command::TestTime, "0.5", "000.5 S", f);
   }
-  const std::string prefix = "MANU:" + f + ":";
-  SendAndVerify(form, prefix + "CLOS " + forms.zero, prefix + "CLOS?", forms.zeroReply);
-  SendAndVerify(form, prefix + "REF " + forms.zero, prefix + "REF?", forms.zeroReply);
-  SendAndVerify(form, prefix + "ARCC " + forms.arc, prefix + "ARCC?", forms.arcReply);
+  SendAndVerify(form, Command::CurrentLo, forms.zero, forms.zeroReply, f);
+  SendAndVerify(form, Command::Reference, forms.zero, forms.zeroReply, f);
+  SendAndVerify(form, Command::ArcCurrent, forms.arc, forms.arcReply, f);
 }
 
 }  // namespace
@@ -64,20 +63,20 @@ void ResetFunctionDefaults(HvtForm& form, int step) {
   switch (*function) {
     case TestFunction::ACW:
     case TestFunction::DCW:
-      ResetWithstand(form, std::string(FunctionText(*function)), model);
+      ResetWithstand(form, *function, model);
       break;
     case TestFunction::IR:
       if (model && model->irKind == IrKind::Megohm) {
-        SendAndVerify(form, "MANU:IR:RLOS 1", "MANU:IR:RLOS?", "0001M");
-        SendAndVerify(form, "MANU:IR:REF 0", "MANU:IR:REF?", "0000M");
+        SendAndVerify(form, Command::ResistanceLo, "1", "0001M", TestFunction::IR);
+        SendAndVerify(form, Command::Reference, "0", "0000M", TestFunction::IR);
       } else if (model && model->irKind == IrKind::Gigohm) {
-        SendAndVerify(form, "MANU:IR:RLOS 1M", "MANU:IR:RLOS?", "0001M");
-        SendAndVerify(form, "MANU:IR:REF 0M", "MANU:IR:REF?", "0000M");
+        SendAndVerify(form, Command::ResistanceLo, "1M", "0001M", TestFunction::IR);
+        SendAndVerify(form, Command::Reference, "0M", "0000M", TestFunction::IR);
       }
       break;
     case TestFunction::GB:
-      SendAndVerify(form, "MANU:GB:RLOS 0.0", "MANU:GB:RLOS?", "000.0m Ohm");
-      SendAndVerify(form, "MANU:GB:REF 0.0", "MANU:GB:REF?", "000.0m Ohm");
+      SendAndVerify(form, Command::ResistanceLo, "0.0", "000.0m Ohm", TestFunction::GB);
+      SendAndVerify(form, Command::Reference, "0.0", "000.0m Ohm", TestFunction::GB);
       break;
   }
 }
@@ -123,7 +122,7 @@ std::string ErrorCodeLabel(int code, const ModelInfo* model) {
 bool CheckInstrumentError(HvtForm& form, int step) {
   std::string reply;
   for (int exchange = 0; exchange < kErrorQueryTries && reply.empty(); ++exchange) {
-    SendCommand(form, "SYST:ERR?");
+    SendCommand(form, Query(Command::ErrorQueue));
     reply = ReadReply(form);
   }
   int code = 0;

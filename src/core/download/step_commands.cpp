@@ -5,6 +5,7 @@
 
 #include "common/number_text.h"
 #include "designer/step_record.h"
+#include "instrument/commands.h"
 #include "instrument/limits.h"
 
 namespace hvt {
@@ -68,12 +69,11 @@ struct Row {
     return IsNumberColumn(col) ? NormalizeNumberText(cells[col], commaLocale) : cells[col];
   }
   std::optional<double> Number(int col) const { return ParseNumber(Text(col)); }
-  std::string Prefix() const { return "MANU:" + std::string(FunctionText(*function)) + ":"; }
 };
 
-// One parameter; empty keyword: the function has no such parameter.
+// One parameter; no command: the function has no such parameter.
 struct Built {
-  std::string keyword;
+  std::optional<Command> command;
   std::string value;
   std::string expected;
   bool numberError = false;
@@ -90,39 +90,44 @@ Built TestValue(const Row& row, double v, const std::string& text) {
   const Range range = TestValueRange(f, false);
   const bool guarded = InGuard(v, range.low, range.high);
   if (f == TestFunction::GB) {
-    return {"MANU:GB:CURR", Guarded(v, text, guarded), FormatPattern(v, 2, 2) + "A"};
+    return {Command::BondCurrent, Guarded(v, text, guarded), FormatPattern(v, 2, 2) + "A"};
   }
-  return {row.Prefix() + "VOLT", Guarded(v, text, guarded), text + "kV"};
+  return {Command::Voltage, Guarded(v, text, guarded), text + "kV"};
 }
 
 Built WithstandLimit(const Row& row, int col, double v, const std::string& text, double hi) {
   const TestFunction f = *row.function;
-  const char* key = col == kColHiSet ? "CHIS" : col == kColLoSet ? "CLOS" : "REF";
+  const Command command = col == kColHiSet   ? Command::CurrentHi
+                          : col == kColLoSet ? Command::CurrentLo
+                                             : Command::Reference;
   bool guarded = false;
   if (row.model) {
     const bool hasGuard = f == TestFunction::ACW || row.model->dcwPower != DcwPowerClass::None;
     const Range range = HiSetRange(*row.model, f);
     guarded = hasGuard && InGuard(v, range.low, range.high);
   }
-  return {row.Prefix() + key, Guarded(v, text, guarded), MilliampForm(v, hi)};
+  return {command, Guarded(v, text, guarded), MilliampForm(v, hi)};
+}
+
+// The command of a resistance limit column (IR and GB).
+Command ResistanceCommand(int col) {
+  return col == kColHiSet   ? Command::ResistanceHi
+         : col == kColLoSet ? Command::ResistanceLo
+                            : Command::Reference;
 }
 
 Built GbLimit(const Row& row, int col, double v, const std::string& text, double hi) {
-  const char* key = col == kColHiSet ? "RHIS" : col == kColLoSet ? "RLOS" : "REF";
   const std::optional<double> ref = row.Number(kColRef);
   const std::optional<double> current = row.Number(kColTestValue);
   if (!ref || !current) return NumberError();
   const Range range = HiSetRange(*row.model, TestFunction::GB);
   const bool guarded = InGuard(v, range.low, range.high, true) &&
                        BondVoltage(hi, *ref, *current) < kBondVoltageLimitVolts;
-  return {std::string("MANU:GB:") + key, Guarded(v, text, guarded),
-          FormatPattern(v, 3, 1) + "m Ohm"};
+  return {ResistanceCommand(col), Guarded(v, text, guarded), FormatPattern(v, 3, 1) + "m Ohm"};
 }
 
 Built IrLimit(const Row& row, int col, double v, const std::string& text) {
-  const std::string keyword = std::string("MANU:IR:") + (col == kColHiSet   ? "RHIS"
-                                                         : col == kColLoSet ? "RLOS"
-                                                                            : "REF");
+  const Command keyword = ResistanceCommand(col);
   if (!row.model || row.model->irKind == IrKind::None) return {};
   if (row.model->irKind == IrKind::Megohm) {
     if (col == kColHiSet && v > kIrMegohmMax) return {keyword, "NULL", "NULL"};
@@ -150,19 +155,18 @@ Built ArcValue(const Row& row, double v, const std::string& text, double hi) {
     const std::optional<Range> range = ArcRange(*row.model, *row.function, hi);
     guarded = range && InGuard(v, range->low, range->high);
   }
-  return {row.Prefix() + "ARCC", Guarded(v, text, guarded), MilliampForm(v, hi)};
+  return {Command::ArcCurrent, Guarded(v, text, guarded), MilliampForm(v, hi)};
 }
 
 Built Timing(const Row& row, int col, double v, const std::string& text) {
   const TestFunction f = *row.function;
   if (col == kColRamp) {
     if (f == TestFunction::GB) return {};
-    return {"MANU:RTIM", Guarded(v, text, InGuard(v, kRampSeconds.low, kDownloadTimingTop)),
+    return {Command::RampTime, Guarded(v, text, InGuard(v, kRampSeconds.low, kDownloadTimingTop)),
             SecondsForm(v)};
   }
   const double low = TimerRange(f, false).low;
-  return {row.Prefix() + "TTIM", Guarded(v, text, InGuard(v, low, kDownloadTimingTop)),
-          SecondsForm(v)};
+  return {Command::TestTime, Guarded(v, text, InGuard(v, low, kDownloadTimingTop)), SecondsForm(v)};
 }
 
 // A column whose setting does not depend on the function.
@@ -170,24 +174,24 @@ std::optional<Built> CommonColumn(int col, const std::string& text) {
   switch (col) {
     case kColStep: {
       const std::string word = StepCellSelectionText(text);
-      return Built{"MANU:STEP", word, word};
+      return Built{Command::Step, word, word};
     }
     case kColStepName:
-      return Built{"MANU:NAME", text, text};
+      return Built{Command::StepName, text, text};
     case kColFunction:
-      return Built{"MANU:EDIT:MODE", text, text};
+      return Built{Command::EditMode, text, text};
     case kColPassHold:
-      return Built{"MANU:UTIL:PASS", SwitchCellWord(text), SwitchCellWord(text)};
+      return Built{Command::PassHold, SwitchCellWord(text), SwitchCellWord(text)};
     case kColFailMode: {
       const std::optional<FailMode> mode = ParseFailMode(text);
-      if (!mode) return Built{"MANU:UTIL:FAIL", text, text};
-      return Built{"MANU:UTIL:FAIL", std::string(FailModeWord(*mode)),
+      if (!mode) return Built{Command::FailMode, text, text};
+      return Built{Command::FailMode, std::string(FailModeWord(*mode)),
                    std::string(FailModeReply(*mode))};
     }
     case kColMaxHold:
-      return Built{"MANU:UTIL:MAXH", SwitchCellWord(text), SwitchCellWord(text)};
+      return Built{Command::MaxHold, SwitchCellWord(text), SwitchCellWord(text)};
     case kColGround:
-      return Built{"MANU:UTIL:GROUNDMODE", SwitchCellWord(text), SwitchCellWord(text)};
+      return Built{Command::GroundMode, SwitchCellWord(text), SwitchCellWord(text)};
     default:
       return std::nullopt;
   }
@@ -200,14 +204,14 @@ Built BuildColumn(const Row& row, int col, const std::string& text) {
   const bool withstand = IsWithstand(f);
   if (col == kColFreq) {
     if (f == TestFunction::ACW || f == TestFunction::GB) {
-      return {row.Prefix() + "FREQ", text, text + " Hz"};
+      return {Command::Frequency, text, text + " Hz"};
     }
     return {};
   }
   if (col == kColArcMode) {
     if (!withstand) return {};
     const std::string word = ArcModeCellWord(text);
-    return {"MANU:UTIL:ARCM", word, "ARC " + word};
+    return {Command::ArcMode, word, "ARC " + word};
   }
   if (col == kColArcValue && (!withstand || !ArcIsOn(row.cells[kColArcMode]))) return {};
 
@@ -289,9 +293,13 @@ std::vector<ParameterCommand> StepParameterCommands(const RowCells& cells, const
       commands.push_back({col, "", "", "", true});
       continue;
     }
-    if (built.keyword.empty() || built.expected.empty()) continue;
-    commands.push_back(
-        {col, built.keyword + " " + built.value, built.keyword + "?", built.expected, false});
+    if (!built.command || built.expected.empty()) continue;
+    ParameterCommand command{col, Setting(*built.command, built.value, row.function),
+                             Query(*built.command, row.function), built.expected, false};
+    command.command = *built.command;
+    command.function = row.function;
+    command.argument = built.value;
+    commands.push_back(std::move(command));
   }
   return commands;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "designer/cell_check.h"
+#include "instrument/commands.h"
 
 namespace hvt {
 
@@ -18,7 +19,15 @@ struct ParameterCommand {
   std::string query;         // "MANU:ACW:VOLT?"
   std::string expected;      // "1.500kV"
   bool numberError = false;  // the cell holds no number: nothing may be sent
-  bool operator==(const ParameterCommand&) const = default;
+  // The same setting by name: what the transport sends.
+  Command command = Command::Clear;
+  std::optional<TestFunction> function{};
+  std::string argument{};  // "1.50005"
+  // The lines are what count: the name is how they were made.
+  bool operator==(const ParameterCommand& other) const {
+    return col == other.col && setting == other.setting && query == other.query &&
+           expected == other.expected && numberError == other.numberError;
+  }
 };
 
 // The parameter label of a column in the download's messages (" ''Hi_Set'' "), and the

@@ -66,8 +66,8 @@ std::string AskIdentity(HvtForm& form) {
   bool lineEnded = false;
   for (int attempt = 0; attempt < kIdentifyTries && !CompleteIdentity(reply, lineEnded);
        ++attempt) {
-    SendCommand(form, "*CLS");
-    SendCommand(form, "*IDN?");
+    SendCommand(form, Keyword(Command::Clear));
+    SendCommand(form, Query(Command::Identify));
     reply = ReadReply(form, lineEnded);
   }
   return lineEnded ? reply : std::string();
@@ -132,8 +132,8 @@ bool ConnectInstrument(HvtForm& form) {
   form.ProDesLoadBtn.hint = "Loading parameter to " + form.ModelName;
   ShowBanner(form, *model);
 
-  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
-  SendAndVerify(form, "MAIN:FUNC MANU", "MAIN:FUNC?", "MANU MODE");
+  SendAndVerify(form, Command::TestReturn, kOnArgument, std::string(kOnArgument));
+  SendAndVerify(form, Command::MainFunction, kManualMode, std::string(kManualModeReply));
   // A line lost during the mode settings was already reported; it is no connection.
   return form.HVTCom.Active();
 }
@@ -149,7 +149,7 @@ void CompleteConnection(HvtForm& form) {
 }
 
 void ReleaseInstrument(HvtForm& form) {
-  if (form.HVTCom.Active()) SendCommand(form, "*RMTOFF");
+  if (form.HVTCom.Active()) SendCommand(form, Keyword(Command::Release));
   form.HVTCom.Close();
 }
 

@@ -26,10 +26,10 @@ bool EndsWithLineEnd(const std::string& text) {
   return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
 }
 
-constexpr const char* kTestQuery = "FUNC:TEST?";
-constexpr const char* kNameQuery = "MANU:NAME?";
-constexpr const char* kTestOffLine = "FUNC:TEST OFF;:FUNC:TEST?";
-constexpr const char* kTestOffReply = "TEST OFF";
+// The test switch's reply comes later than others.
+int ExtraWaitMs(Command command, int usual, int forTest) {
+  return command == Command::TestSwitch ? forTest : usual;
+}
 
 }  // namespace
 
@@ -82,9 +82,9 @@ std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnde
   return reply;
 }
 
-void SendAndVerify(HvtForm& form, const std::string& setting, const std::string& query,
-                   const std::string& expected) {
-  const std::string line = setting + ";:" + query;
+void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
+                   const std::string& expected, std::optional<TestFunction> function) {
+  const std::string line = Setting(command, argument, function) + ";:" + Query(command, function);
   if (LineAbandoned(form)) {
     form.CommandFailed = true;
     return;
@@ -100,8 +100,10 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
   const int lines = LinesOf(expected);
   bool lineEnded = false;
   std::string reply =
-      ReadReplyAfter(form, query == kTestQuery ? kTestQueryPauseMs : 0, lines, lineEnded);
-  if (query == kNameQuery) reply = Trim(reply);  // the first reply only
+      ReadReplyAfter(form, ExtraWaitMs(command, 0, kTestQueryPauseMs), lines, lineEnded);
+  if (command == Command::StepName) reply = Trim(reply);  // the first reply only
+  // Turning a test off: the "OK" line that ends a test may already have been read elsewhere.
+  const bool testOff = command == Command::TestSwitch && argument == kOffArgument;
 
   int attempts = 0;
   while (reply != expected) {
@@ -109,8 +111,7 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
       form.CommandFailed = true;
       return;
     }
-    // The "OK" line that ends a test may already have been read elsewhere.
-    if (line == kTestOffLine && reply == kTestOffReply) return;
+    if (testOff && reply == kTestOffReply) return;
     ++attempts;
     if (LineAbandoned(form)) {
       form.CommandFailed = true;
@@ -122,7 +123,7 @@ void SendAndVerify(HvtForm& form, const std::string& setting, const std::string&
       form.CommandFailed = true;
       return;
     }
-    reply = ReadReplyAfter(form, query == kTestQuery ? kTestQueryRepeatPauseMs : kRepeatPauseMs,
+    reply = ReadReplyAfter(form, ExtraWaitMs(command, kRepeatPauseMs, kTestQueryRepeatPauseMs),
                            lines, lineEnded);
   }
 }

@@ -2,7 +2,11 @@
 // with its query until the instrument reads it back as expected.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "instrument/commands.h"
 
 namespace hvt {
 
@@ -28,9 +32,11 @@ std::string ReadReply(HvtForm& form, bool& lineEnded);
 // A reply of `lines` lines that may come `extraMs` later than the pause after its line.
 std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnded);
 
-// Sends setting;:query until the reply equals `expected`, at most four times; then sets
-// CommandFailed (never clears it).
-void SendAndVerify(HvtForm& form, const std::string& setting, const std::string& query,
-                   const std::string& expected);
+// Sends the setting of `command` with `argument`, joined with its query, until the reply
+// equals `expected`, at most four times; then sets CommandFailed (never clears it).
+// `function` fills a keyword that names the step's function.
+void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
+                   const std::string& expected,
+                   std::optional<TestFunction> function = std::nullopt);
 
 }  // namespace hvt

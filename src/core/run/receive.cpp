@@ -1,5 +1,6 @@
 #include "run/receive.h"
 
+#include "instrument/commands.h"
 #include "link/transport.h"
 #include "run/measurement.h"
 #include "run/result_table.h"
@@ -9,8 +10,7 @@
 namespace hvt {
 namespace {
 
-constexpr std::string_view kTestEndLine = "OK\r\n";
-constexpr std::string_view kMeasureQuery = "MEAS?";
+const std::string kMeasureQuery = Query(Command::Measure);
 
 void EndRunOnBadMeasure(HvtForm& form) {
   form.ui.ShowBox(form.WarningCaption, std::string(kMeasureErrorMessage), BoxIcon::Warning,
@@ -34,7 +34,7 @@ void HVTComRxChar(HvtForm& form, int count) {
 
   if (form.RxBuffer == kTestEndLine) {
     form.RxBuffer.clear();
-    SendCommand(form, std::string(kMeasureQuery));
+    SendCommand(form, kMeasureQuery);
     return;
   }
   if (form.LastCommand != kMeasureQuery) {
@@ -58,7 +58,7 @@ void HVTComRxChar(HvtForm& form, int count) {
     form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, "");
     if (form.MeasRetry <= kMaxMeasureRetries) {
       ++form.MeasRetry;
-      SendCommand(form, std::string(kMeasureQuery));
+      SendCommand(form, kMeasureQuery);
       return;
     }
     EndRunOnBadMeasure(form);

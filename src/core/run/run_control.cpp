@@ -121,7 +121,7 @@ void StopBtnClick(HvtForm& form) {
   if (testUnderWay) {
     form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));
   }
-  SendAndVerify(form, "FUNC:TEST OFF", "FUNC:TEST?", "OK\r\nTEST OFF");
+  SendAndVerify(form, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
   form.TestModeGroupBox.enabled = true;
   ShowRunStatus(form);
 }
@@ -195,10 +195,10 @@ void StartTestStep(HvtForm& form, int step) {
   }
   // The instrument step that the download wrote for this row.
   const std::string text = StepCellSelectionText(form.ProDesGrid.Cell(kColStep, step));
-  SendCommand(form, "*CLS");
-  SendAndVerify(form, "MANU:STEP " + text, "MANU:STEP?", text);
-  SendAndVerify(form, "TEST:RET ON", "TEST:RET?", "ON");
-  SendAndVerify(form, "FUNC:TEST ON", "FUNC:TEST?", "TEST ON");
+  SendCommand(form, Keyword(Command::Clear));
+  SendAndVerify(form, Command::Step, text, text);
+  SendAndVerify(form, Command::TestReturn, kOnArgument, std::string(kOnArgument));
+  SendAndVerify(form, Command::TestSwitch, kOnArgument, std::string(kTestOnReply));
 }
 
 }  // namespace hvt

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "designer/cell_check.h"
 #include "designer/validation.h"
+#include "instrument/commands.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
 
@@ -52,11 +53,11 @@ void ReadSound(HvtForm& form, Buzzer buzzer, const std::string& query) {
   std::string text;
   const std::optional<std::string> reply = AskUntil(form, query, [&](const std::string& r) {
     text = ToUpper(r);
-    return text == "ON" || text == "OFF";
+    return text == kOnArgument || text == kOffArgument;
   });
-  if (!reply && text.empty()) text = "ON";  // an empty reply counts as ON
+  if (!reply && text.empty()) text = kOnArgument;  // an empty reply counts as ON
   ChoiceList& list = SoundList(form, buzzer);
-  list.index = text == "ON" ? 0 : text == "OFF" ? 1 : -1;
+  list.index = text == kOnArgument ? 0 : text == kOffArgument ? 1 : -1;
   TimeEdit(form, buzzer).enabled = list.index == 0;
 }
 
@@ -107,13 +108,12 @@ void ClosePanel(HvtForm& form) {
   form.ProDesPanel.enabled = true;
 }
 
-void WriteTime(HvtForm& form, Buzzer buzzer, const char* keyword) {
+void WriteTime(HvtForm& form, Buzzer buzzer, Command command) {
   if (Unread(form, buzzer)) return;
   const double seconds =
       ParseNumber(NormalizeNumberText(TimeEdit(form, buzzer).text, form.CommaDecimalLocale))
           .value_or(0);
-  SendAndVerify(form, std::string(keyword) + " " + FormatGeneral(seconds),
-                std::string(keyword) + "?", FormatPattern(seconds, 3, 1) + " S");
+  SendAndVerify(form, command, FormatGeneral(seconds), FormatPattern(seconds, 3, 1) + " S");
 }
 
 }  // namespace
@@ -127,12 +127,12 @@ void CommonUtility1Click(HvtForm& form) {
 }
 
 void ReadUtilitySettings(HvtForm& form) {
-  ReadLevel(form, "SYST:LCD:CONT?", form.LCDContrast);
-  ReadLevel(form, "SYST:LCD:BRIG?", form.LCDBright);
-  ReadSound(form, Buzzer::Pass, "SYST:BUZZ:PSOUND?");
-  ReadSound(form, Buzzer::Fail, "SYST:BUZZ:FSOUND?");
-  ReadTime(form, Buzzer::Pass, "SYST:BUZZ:PTIM?");
-  ReadTime(form, Buzzer::Fail, "SYST:BUZZ:FTIM?");
+  ReadLevel(form, Query(Command::LcdContrast), form.LCDContrast);
+  ReadLevel(form, Query(Command::LcdBrightness), form.LCDBright);
+  ReadSound(form, Buzzer::Pass, Query(Command::PassSound));
+  ReadSound(form, Buzzer::Fail, Query(Command::FailSound));
+  ReadTime(form, Buzzer::Pass, Query(Command::PassSoundTime));
+  ReadTime(form, Buzzer::Fail, Query(Command::FailSoundTime));
 }
 
 void BuzzSoundSetChange(HvtForm& form, Buzzer buzzer) {
@@ -169,18 +169,18 @@ void WriteUtilitySettings(HvtForm& form) {
   // A list the instrument gave no value for, and the operator left alone, is not written.
   if (form.LCDContrast.index >= 0) {
     const std::string n = std::to_string(form.LCDContrast.index + 1);
-    SendAndVerify(form, "SYST:LCD:CONT " + n, "SYST:LCD:CONT?", n);
+    SendAndVerify(form, Command::LcdContrast, n, n);
   }
   if (form.LCDBright.index >= 0) {
     const std::string n = std::to_string(form.LCDBright.index + 1);
-    SendAndVerify(form, "SYST:LCD:BRIG " + n, "SYST:LCD:BRIG?", n);
+    SendAndVerify(form, Command::LcdBrightness, n, n);
   }
   const std::string pass = form.BuzzPassSoundSet.Text();
-  if (!pass.empty()) SendAndVerify(form, "SYST:BUZZ:PSOUND " + pass, "SYST:BUZZ:PSOUND?", pass);
-  if (pass == "ON") WriteTime(form, Buzzer::Pass, "SYST:BUZZ:PTIM");
+  if (!pass.empty()) SendAndVerify(form, Command::PassSound, pass, pass);
+  if (pass == kOnArgument) WriteTime(form, Buzzer::Pass, Command::PassSoundTime);
   const std::string fail = form.BuzzFailSoundSet.Text();
-  if (!fail.empty()) SendAndVerify(form, "SYST:BUZZ:FSOUND " + fail, "SYST:BUZZ:FSOUND?", fail);
-  if (fail == "ON") WriteTime(form, Buzzer::Fail, "SYST:BUZZ:FTIM");
+  if (!fail.empty()) SendAndVerify(form, Command::FailSound, fail, fail);
+  if (fail == kOnArgument) WriteTime(form, Buzzer::Fail, Command::FailSoundTime);
 }
 
 }  // namespace hvt
