@@ -1,9 +1,9 @@
-// The designer's limits against the simulator's own rules: for every model and function,
-// each value that the designer's check accepts is stored by the simulated instrument
-// without an error. The two sides keep their rules apart on purpose (the simulator is the
-// other end of the wire); this sweep shows where they agree. It goes one way: the
-// simulator accepts more than the designer by design (0.05 kV whatever the firmware, any
-// ARC value up to 2 mA in the lowest series B band, timings the designer rounds first).
+// The designer's limits against the simulator's own rules, through the lines the station
+// really sends (its own step commands): for every model and function, each value that the
+// designer's check accepts is stored and read back by the simulated instrument without an
+// error; and each value the designer refuses but the instrument would store is one of a
+// table of known, intended differences. The two sides keep their rules apart on purpose
+// (the simulator is the other end of the wire).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "designer/cell_check.h"
 #include "designer/step_record.h"
+#include "download/step_commands.h"
 #include "form_fixture.h"
 #include "instrument/limits.h"
 #include "sim/instrument.h"
@@ -95,49 +96,6 @@ class Wire {
   std::int64_t now_ = 0;
 };
 
-// An IR value as the instrument takes it: megohms, or gigohms with a G.
-std::string IrArgument(const RowCells& row, ProDesColumn col) {
-  const bool gigohm = row[col + 1] == "G_ohm";
-  if (col == kColHiSet && (row[col] == "10000" || (gigohm && row[col] == "60.00"))) return "NULL";
-  return row[col] + (gigohm ? "G" : "M");
-}
-
-// The step's values as setting commands, in an order that keeps Lo_Set and Ref below Hi_Set.
-std::vector<std::string> StepCommands(const RowCells& row, TestFunction function) {
-  const std::string f = std::string(FunctionText(function));
-  const std::string prefix = "MANU:" + f + ":";
-  std::vector<std::string> lines = {"MANU:STEP 1", "MANU:EDIT:MODE " + f};
-  switch (function) {
-    case TestFunction::ACW:
-    case TestFunction::DCW:
-      lines.push_back(prefix + "VOLT " + row[kColTestValue]);
-      lines.push_back(prefix + "CHIS " + row[kColHiSet]);
-      lines.push_back(prefix + "CLOS " + row[kColLoSet]);
-      lines.push_back(prefix + "REF " + row[kColRef]);
-      if (row[kColArcMode] != "Off") {
-        lines.push_back("MANU:UTIL:ARCM ON_CONT");
-        lines.push_back(prefix + "ARCC " + row[kColArcValue]);
-      }
-      lines.push_back("MANU:RTIM " + row[kColRamp]);
-      break;
-    case TestFunction::IR:
-      lines.push_back(prefix + "VOLT " + row[kColTestValue]);
-      lines.push_back(prefix + "RHIS " + IrArgument(row, kColHiSet));
-      lines.push_back(prefix + "RLOS " + IrArgument(row, kColLoSet));
-      lines.push_back(prefix + "REF " + IrArgument(row, kColRef));
-      lines.push_back("MANU:RTIM " + row[kColRamp]);
-      break;
-    case TestFunction::GB:
-      lines.push_back(prefix + "CURR " + row[kColTestValue]);
-      lines.push_back(prefix + "RHIS " + row[kColHiSet]);
-      lines.push_back(prefix + "RLOS " + row[kColLoSet]);
-      lines.push_back(prefix + "REF " + row[kColRef]);
-      break;
-  }
-  lines.push_back(prefix + "TTIM " + row[kColTimer]);
-  return lines;
-}
-
 // A designer row of `function` with its defaults for the model.
 RowCells DefaultRow(const std::string& model, const std::string& function) {
   testing::FakeUi ui;
@@ -157,10 +115,44 @@ int CheckOf(ProDesColumn col) {
   return CheckOfColumn(col, col == kColArcValue ? "Continue" : "Off");
 }
 
-TEST(LimitsSweepTest, EveryValueTheDesignerAcceptsTheInstrumentStores) {
+// Sends the station's own commands for the row; true when every setting was read back as
+// expected and the error queue stayed empty.
+bool InstrumentStores(const ModelInfo& model, const RowCells& row, std::string& why) {
+  Wire wire{std::string(model.name)};
+  for (const ParameterCommand& command : StepParameterCommands(row, &model, false)) {
+    if (command.numberError) {
+      why = "no number in column " + std::to_string(command.col);
+      return false;
+    }
+    const std::string reply = wire.Send(command.setting + ";:" + command.query);
+    if (reply != command.expected + "\r\n") {
+      why = command.setting + " read back as '" + reply + "', expected '" + command.expected + "'";
+      return false;
+    }
+  }
+  const std::vector<std::string> errors = wire.Errors();
+  if (!errors.empty()) why = "error " + errors.front();
+  return errors.empty();
+}
+
+// Values the instrument stores although the designer refuses them, by function and column,
+// each for a reason: the designer is stricter on purpose.
+const std::set<std::string> kKnownDifferences = {
+    // A ramp of 0: the instrument takes it (the download's function preparation relies on
+    // that); the designer asks for at least 0.1 s.
+    "ACW Ramp(S)",
+    "DCW Ramp(S)",
+    "IR Ramp(S)",
+    // An IR timer of 0.5 to 0.9 s: the instrument's IR timer starts at 0.5 s, the
+    // designer's at 1.0 s.
+    "IR Timer(S)",
+};
+
+TEST(LimitsSweepTest, TheInstrumentStoresWhatTheDesignerAcceptsAndNoUnknownMore) {
   const ProDesColumn columns[] = {kColTestValue, kColHiSet, kColLoSet,   kColRef,
                                   kColRamp,      kColTimer, kColArcValue};
   int accepted = 0;
+  std::set<std::string> differences;
   for (const ModelInfo& model : Models()) {
     for (TestFunction function : model.functions) {
       for (bool newFirmware : {false, true}) {
@@ -176,24 +168,29 @@ TEST(LimitsSweepTest, EveryValueTheDesignerAcceptsTheInstrumentStores) {
             }
             row[col] = text;
             const CheckResult result = CheckStepCell(row, CheckOf(col), context);
-            if (result.outcome != CheckOutcome::Accepted &&
-                result.outcome != CheckOutcome::EndedEarly) {
-              continue;
-            }
             for (const CellWrite& write : result.writes) row[write.col] = write.text;
-            ++accepted;
-            Wire wire{std::string(model.name)};
-            for (const std::string& line : StepCommands(row, function)) wire.Send(line);
-            EXPECT_EQ(wire.Errors(), std::vector<std::string>{})
-                << model.name << " " << FunctionText(function) << " column " << col << " = '"
-                << text << "' written as '" << row[col] << "'"
-                << (newFirmware ? " (new firmware)" : "");
+            std::string why;
+            const bool stored = InstrumentStores(model, row, why);
+            if (result.outcome == CheckOutcome::Accepted ||
+                result.outcome == CheckOutcome::EndedEarly) {
+              ++accepted;
+              EXPECT_TRUE(stored) << model.name << " " << FunctionText(function) << " column "
+                                  << col << " = '" << text << "' written as '" << row[col] << "'"
+                                  << (newFirmware ? " (new firmware)" : "") << ": " << why;
+            } else if (result.outcome == CheckOutcome::Rejected && stored) {
+              differences.insert(std::string(FunctionText(function)) + " " +
+                                 std::string(kProDesFileNames[col]));
+            }
           }
         }
       }
     }
   }
   EXPECT_GT(accepted, 1000) << "the sweep reached the accepted values";
+  for (const std::string& difference : differences) {
+    EXPECT_TRUE(kKnownDifferences.count(difference))
+        << "the instrument stores a " << difference << " that the designer refuses";
+  }
 }
 
 }  // namespace
