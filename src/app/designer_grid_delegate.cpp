@@ -10,25 +10,19 @@
 #include "designer/step_rows.h"
 #include "designer/validation.h"
 #include "qt_ui.h"
+#include "widget_render.h"
 
 namespace hvt::app {
 namespace {
 
-// Digits only, or digits with one decimal point (a comma on a decimal-comma desktop).
-const char* const kWholePattern = "[0-9]*";
-const char* const kDecimalPattern = "[0-9]*[.,]?[0-9]*";
 // Set on a list when the operator picked an item: a list closed without a pick writes
 // nothing (a function written again would reset the whole row).
 const char* const kPickedProperty = "picked";
 
-QLineEdit* MakeLineEdit(QWidget* parent, int maxLength, const char* pattern) {
+QLineEdit* MakeLineEdit(QWidget* parent, int maxLength, Typing typing) {
   auto* edit = new QLineEdit(parent);
   edit->setAlignment(Qt::AlignCenter);
-  if (maxLength > 0) edit->setMaxLength(maxLength);
-  if (pattern) {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), edit));
-  }
+  ApplyTyping(edit, typing, maxLength);
   return edit;
 }
 
@@ -53,14 +47,14 @@ QWidget* DesignerGridDelegate::createEditor(QWidget* parent, const QStyleOptionV
       return list;
     }
     case EditorKind::WholeNumber:
-      return MakeLineEdit(parent, editor.maxLength, kWholePattern);
+      return MakeLineEdit(parent, editor.maxLength, Typing::WholeNumber);
     case EditorKind::DecimalNumber:
-      return MakeLineEdit(parent, editor.maxLength, kDecimalPattern);
+      return MakeLineEdit(parent, editor.maxLength, Typing::DecimalNumber);
     case EditorKind::Text:
     case EditorKind::Unchanged:
       break;
   }
-  return MakeLineEdit(parent, editor.maxLength, nullptr);
+  return MakeLineEdit(parent, editor.maxLength, Typing::Any);
 }
 
 void DesignerGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

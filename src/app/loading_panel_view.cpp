@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "download/download.h"
 #include "qt_ui.h"
 #include "widget_style.h"
 
@@ -40,11 +41,7 @@ void LoadingPanelView::Render(const HvtForm& form) {
   if (form.LoadParaHVTPanel.visible) {
     loadProgress_->setRange(0, std::max(1, form.LoadStepsTotal));
     loadProgress_->setValue(form.LoadStepsDone);
-    const long long seconds = form.LoadStartedMs > 0 || form.LoadStepsTotal > 0
-                                  ? (form.clock.NowMs() - form.LoadStartedMs) / 1000
-                                  : 0;
-    loadElapsed_->setText(
-        QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    loadElapsed_->setText(ToQt(LoadingElapsedText(form)));
   }
 }
 

@@ -4,7 +4,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +35,11 @@ const char* const kResultGridFont =
 // The banner's function labels: wide enough for "Insulation Resistance / Ground Bond"
 // to end before "Tester" begins.
 constexpr int kBannerLabelWidth = 264;
+constexpr int kBannerLeft = 716;
+constexpr int kBannerTop = 22;
+constexpr int kBannerLineHeight = 22;
+constexpr int kBannerMiddle = 30;
+constexpr int kBannerTesterLeft = 982;
 const char* const kBannerLabelStyle = "color: white; font-size: 12px; font-weight: bold;";
 
 }  // namespace
@@ -72,9 +76,12 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
         return {QColor(Qt::black), QColor(Qt::red)};
       },
       this);
-  testResultModel_->SetHeaderOverride(16, QStringLiteral("Measure\nVolt/Current"));
-  testResultModel_->SetHeaderOverride(17, QStringLiteral("\nCurrent/Res."));
-  testResultModel_->SetHeaderOverride(18, QStringLiteral("\nTime"));
+  // "Measure" spans the three reading columns: it heads the first of them.
+  for (int i = 0; i < 3; ++i) {
+    const std::string caption = std::string(i == 0 ? kMeasureCaptionLine1 : "") + "\n" +
+                                std::string(kMeasureColumnCaptions[i]);
+    testResultModel_->SetHeaderOverride(kResultFirstReading + i, ToQt(caption));
+  }
   testResultGrid_ =
       MakeGrid(testResultModel_, kTestResultWidths, kTestResultColumns, 24, resultBox);
   testResultGrid_->setGeometry(8, 22, 1046, 460);
@@ -98,9 +105,8 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   loopLabel->setGeometry(16, 100, 50, 26);
   loopEdit_ = new QLineEdit(testModeGroupBox_);
   loopEdit_->setGeometry(66, 100, 100, 26);
-  loopEdit_->setValidator(new QIntValidator(0, 99999, loopEdit_));
+  ApplyTyping(loopEdit_, form.LoopEdit.typing, form.LoopEdit.maxLength);
   loopEdit_->installEventFilter(this);
-  loopEdit_->setMaxLength(5);
   loopEdit_->setAlignment(Qt::AlignRight);
 
   startBtn_ = MakeButton(ToQt(form.StartBtn.caption), "lime", testStatusPanel_);
@@ -183,6 +189,11 @@ void TestMonitorPage::Render(const HvtForm& form) {
   ShowLabel(modeInfLab_[0], form.ModeInfLab1);
   ShowLabel(modeInfLab_[1], form.ModeInfLab2);
   ShowLabel(modeInfLab_[2], form.ModeInfLab3);
+  // Two lines of functions beside "Tester", or one line in the middle.
+  const bool twoLines = form.BannerLines == 2;
+  modeInfLab_[0]->move(kBannerLeft, twoLines ? kBannerTop : kBannerMiddle);
+  modeInfLab_[1]->move(kBannerLeft, kBannerTop + kBannerLineHeight);
+  modeInfLab_[2]->move(kBannerTesterLeft, kBannerMiddle);
   testModeGroupBox_->setEnabled(form.TestModeGroupBox.enabled);
   if (auto* radio = testModeRadio_->button(form.TestModeRadio.index)) radio->setChecked(true);
   loopEdit_->setText(ToQt(form.LoopEdit.text));

@@ -1,7 +1,6 @@
 #include "utility_panel_view.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,13 +25,11 @@ QComboBox* MakeList(const ChoiceList& list, QWidget* parent, int x, int y) {
   return box;
 }
 
-QLineEdit* MakeTime(QWidget* parent, int x, int y) {
+QLineEdit* MakeTime(QWidget* parent, int x, int y, const Edit& model) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(x, y, 80, 26);
   edit->setAlignment(Qt::AlignRight);
-  auto* validator = new QDoubleValidator(0, 99999, 1, edit);
-  validator->setNotation(QDoubleValidator::StandardNotation);
-  edit->setValidator(validator);
+  ApplyTyping(edit, model.typing, model.maxLength);
   return edit;
 }
 
@@ -57,11 +54,11 @@ UtilityPanelView::UtilityPanelView(FormHost& host, QWidget* parent) : QObject(pa
   Label("Pass Sound :", buzzer, 14, 24);
   passSound_ = MakeList(form.BuzzPassSoundSet, buzzer, 110, 24);
   Label("Time :", buzzer, 236, 24);
-  passTime_ = MakeTime(buzzer, 290, 24);
+  passTime_ = MakeTime(buzzer, 290, 24, form.BuzzPassSoundTime);
   Label("Fail Sound :", buzzer, 14, 66);
   failSound_ = MakeList(form.BuzzFailSoundSet, buzzer, 110, 66);
   Label("Time :", buzzer, 236, 66);
-  failTime_ = MakeTime(buzzer, 290, 66);
+  failTime_ = MakeTime(buzzer, 290, 66, form.BuzzFailSoundTime);
 
   auto* ok = MakeButton(QStringLiteral("Ok"), "lime", panel_);
   ok->setGeometry(70, 256, 120, 48);

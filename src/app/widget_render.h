@@ -3,7 +3,9 @@
 
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 #include "qt_ui.h"
 #include "shell/components.h"
@@ -22,10 +24,19 @@ inline void ShowButton(QPushButton* widget, const Button& button) {
   widget->setToolTip(ToQt(button.hint));
 }
 
+// What the core lets be typed into an edit: its pattern and its length.
+inline void ApplyTyping(QLineEdit* widget, Typing typing, int maxLength) {
+  if (maxLength > 0) widget->setMaxLength(maxLength);
+  const std::string_view pattern = TypingPattern(typing);
+  if (pattern.empty()) return;
+  widget->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QString::fromLatin1(pattern.data(), static_cast<int>(pattern.size()))),
+      widget));
+}
+
 inline void ShowLabel(QLabel* widget, const Label& label) {
   widget->setText(ToQt(label.caption));
   widget->setVisible(label.visible);
-  widget->move(label.left, label.top);
 }
 
 }  // namespace hvt::app

@@ -130,7 +130,7 @@ TEST_F(ConnectionTest, BannerFollowsTheModelsLabelGroup) {
   Identity("HVT-7110,S1,V3.05");
   PressOk();
   EXPECT_EQ(form.ModeInfLab1.caption, "AC Withstanding Voltage");
-  EXPECT_EQ(form.ModeInfLab1.top, 30);
+  EXPECT_EQ(form.BannerLines, 1);
   EXPECT_FALSE(form.ModeInfLab2.visible);
 
   SetOfflineState(form);
@@ -138,11 +138,10 @@ TEST_F(ConnectionTest, BannerFollowsTheModelsLabelGroup) {
   Identity("HVT-7140,S2,V3.01");
   PressOk();
   EXPECT_EQ(form.ModeInfLab1.caption, "AC / DC Withstanding Voltage");
-  EXPECT_EQ(form.ModeInfLab1.top, 22);
+  EXPECT_EQ(form.BannerLines, 2);
   EXPECT_TRUE(form.ModeInfLab2.visible);
   EXPECT_EQ(form.ModeInfLab2.caption, "Insulation Resistance / Ground Bond");
   EXPECT_EQ(form.ModeInfLab3.caption, "Tester");
-  EXPECT_EQ(form.ModeInfLab3.left, 982);
   EXPECT_FALSE(form.NewFirmware);
 
   Identity("HVT-7230,S3,V2.05");

@@ -22,6 +22,7 @@ enum class EditorKind {
 
 struct CellEditor {
   EditorKind kind = EditorKind::Unchanged;
+  // WholeNumber and DecimalNumber: Typing::WholeNumber and Typing::DecimalNumber.
   int maxLength = 0;               // 0: no limit
   std::vector<std::string> items;  // the drop-down list
   bool operator==(const CellEditor&) const = default;

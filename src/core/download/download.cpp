@@ -48,6 +48,13 @@ void ProDesLoadBtnClick(HvtForm& form) {
   form.StepTimer.enabled = true;
 }
 
+std::string LoadingElapsedText(const HvtForm& form) {
+  const bool started = form.LoadStartedMs > 0 || form.LoadStepsTotal > 0;
+  const long long seconds = started ? (form.clock.NowMs() - form.LoadStartedMs) / 1000 : 0;
+  const long long rest = seconds % 60;
+  return std::to_string(seconds / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
 void DownloadTimerTick(HvtForm& form) {
   form.StepTimer.enabled = false;
   if (!form.LoadParaHVTPanel.visible) return;

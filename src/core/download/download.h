@@ -14,6 +14,9 @@ inline constexpr std::string_view kParameterErrorText = "parameter Setting or Qu
 
 void ProDesLoadBtnClick(HvtForm& form);
 
+// The time since the download began, as the progress panel shows it ("1:07").
+std::string LoadingElapsedText(const HvtForm& form);
+
 // The first tick of StepTimer after Loading: runs the whole download. Does nothing when no
 // download is pending (the tick belongs to a test run).
 void DownloadTimerTick(HvtForm& form);

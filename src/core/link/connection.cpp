@@ -44,10 +44,11 @@ BannerLayout LayoutOf(LabelGroup group) {
 void ShowBanner(HvtForm& form, const ModelInfo& model) {
   const BannerLayout layout = LayoutOf(model.labelGroup);
   form.TypeModeNoLab.caption = std::string(model.name);
-  form.ModeInfLab1 = {std::string(layout.first), true, 716, layout.tallLayout ? 22 : 30};
+  form.ModeInfLab1 = {std::string(layout.first), true};
+  form.BannerLines = layout.tallLayout ? 2 : 1;
   if (layout.tallLayout) {
-    form.ModeInfLab2 = {std::string(layout.second), true, 716, 44};
-    form.ModeInfLab3 = {"Tester", true, 982, 30};
+    form.ModeInfLab2 = {std::string(layout.second), true};
+    form.ModeInfLab3 = {"Tester", true};
   } else {
     form.ModeInfLab2.visible = false;
   }

@@ -12,6 +12,9 @@ namespace hvt {
 extern const std::array<std::string_view, kTestResultColumns> kTestResultHeaders;
 inline constexpr std::string_view kMeasureCaptionLine1 = "Measure";
 inline constexpr std::string_view kMeasureCaptionLine2 = " Volt/Current  Current/Res.   Time";
+// The second caption line by reading column (16, 17, 18).
+inline constexpr std::array<std::string_view, 3> kMeasureColumnCaptions = {"Volt/Current",
+                                                                           "Current/Res.", "Time"};
 
 // Result grid columns.
 inline constexpr int kResultLoop = 0;

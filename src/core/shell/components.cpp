@@ -4,6 +4,18 @@
 
 namespace hvt {
 
+std::string_view TypingPattern(Typing typing) {
+  switch (typing) {
+    case Typing::WholeNumber:
+      return "[0-9]*";
+    case Typing::DecimalNumber:
+      return "[0-9]*[.,]?[0-9]*";
+    case Typing::Any:
+      break;
+  }
+  return {};
+}
+
 Grid::Grid(int colCount, int rowCount) : colCount_(colCount) {
   SetRowCount(rowCount);
 }

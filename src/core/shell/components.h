@@ -22,13 +22,19 @@ struct Panel {
 struct Label {
   std::string caption;
   bool visible = true;
-  int left = 0;
-  int top = 0;
 };
+
+// What an edit lets be typed: any text, digits only, or digits with one decimal point (a
+// comma too, for a decimal-comma desktop). Values are checked when the edit is left.
+enum class Typing { Any, WholeNumber, DecimalNumber };
+// The typing rule as a regular expression for the window's validator.
+std::string_view TypingPattern(Typing typing);
 
 struct Edit {
   std::string text;
   bool enabled = true;
+  Typing typing = Typing::Any;
+  int maxLength = 0;  // 0: no limit
 };
 
 // A drop-down list or a radio group: items and the chosen index (-1 for none).

@@ -18,14 +18,14 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
   About1 = {"About", true};
 
   TestStatusPanel = {"", false, true};
-  TypeModeNoLab = {std::string(kFamilyBanner), true, 0, 0};
-  ModeInfLab1 = {"AC / DC Withstanding Voltage", true, 716, 22};
-  ModeInfLab2 = {"Insulation Resistance / Ground Bond", true, 716, 44};
-  ModeInfLab3 = {"Tester", true, 982, 30};
+  TypeModeNoLab = {std::string(kFamilyBanner), true};
+  ModeInfLab1 = {"AC / DC Withstanding Voltage", true};
+  ModeInfLab2 = {"Insulation Resistance / Ground Bond", true};
+  ModeInfLab3 = {"Tester", true};
   TestResultGroupBox = {"Test Result", true, true};
   TestModeGroupBox = {"Test Mode", true, true};
   TestModeRadio = {{"Single", "Sequence"}, 1, true};
-  LoopEdit = {"1", true};
+  LoopEdit = {"1", true, Typing::WholeNumber, kLoopEditLength};
   StartBtn = {"Start", true, ""};
   StopBtn = {"Stop", false, ""};
   MeasSaveBtn = {"Save", true, ""};
@@ -54,8 +54,8 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
   LCDBright = {{"DARK", "BRIGHT"}, 1, true};
   BuzzPassSoundSet = {{"ON", "OFF"}, 0, true};
   BuzzFailSoundSet = {{"ON", "OFF"}, 0, true};
-  BuzzPassSoundTime = {"0.5", true};
-  BuzzFailSoundTime = {"0.5", true};
+  BuzzPassSoundTime = {"0.5", true, Typing::DecimalNumber, kDurationEditLength};
+  BuzzFailSoundTime = {"0.5", true, Typing::DecimalNumber, kDurationEditLength};
   LoadParaHVTPanel = {"Loading Parameter .......... Step 1", true, false};
 }
 

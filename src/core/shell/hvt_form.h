@@ -19,6 +19,8 @@ namespace hvt {
 inline constexpr int kProDesColumns = 20;
 inline constexpr int kTestResultColumns = 20;
 inline constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
+inline constexpr int kLoopEditLength = 5;      // up to 99999 typed; 1..10000 accepted
+inline constexpr int kDurationEditLength = 7;  // up to 99999.9 typed; 0.5..999.9 accepted
 
 // The link to the instrument: closed (or open with no instrument identified), connected,
 // or lost with the loss already reported, so that a pulled cable is reported once and not
@@ -108,6 +110,8 @@ struct HvtForm {
   Label ModeInfLab1;
   Label ModeInfLab2;
   Label ModeInfLab3;
+  // The function banner takes two lines (ModeInfLab1 and 2) or one (ModeInfLab1 alone).
+  int BannerLines = 2;
   Panel TestResultGroupBox;
   Grid TestResultGrid;
   Panel TestModeGroupBox;
