@@ -37,6 +37,29 @@ namespace {
 
 constexpr int kRetryCloseMs = 50;  // a close from outside waits for a running handler
 
+// The widget of each focus target, by its object name.
+QString FocusObjectName(Focus focus) {
+  switch (focus) {
+    case Focus::ProDesGrid:
+      return QStringLiteral("ProDesGrid");
+    case Focus::ProDesPanel:
+      return QStringLiteral("ProDesPanel");
+    case Focus::TestResultGrid:
+      return QStringLiteral("TestResultGrid");
+    case Focus::TestStatusPanel:
+      return QStringLiteral("TestStatusPanel");
+    case Focus::LoopEdit:
+      return QStringLiteral("LoopEdit");
+    case Focus::BuzzPassSoundTime:
+      return QStringLiteral("BuzzPassSoundTime");
+    case Focus::BuzzFailSoundTime:
+      return QStringLiteral("BuzzFailSoundTime");
+    case Focus::None:
+      break;
+  }
+  return {};
+}
+
 Page PageOf(int index) {
   return index == 0 ? Page::TestMonitor : index == 1 ? Page::ProcedureDesigner : Page::Demo;
 }
@@ -227,9 +250,11 @@ void MainWindow::Render() {
     stepTimer_->start(form.StepTimer.intervalMs);
   }
 
-  if (!form.FocusedControl.empty()) {
-    if (auto* widget = findChild<QWidget*>(ToQt(form.FocusedControl))) widget->setFocus();
-    form.FocusedControl.clear();
+  if (form.FocusedControl != Focus::None) {
+    if (auto* widget = findChild<QWidget*>(FocusObjectName(form.FocusedControl))) {
+      widget->setFocus();
+    }
+    form.FocusedControl = Focus::None;
   }
   rendering_ = false;
 }

@@ -18,7 +18,7 @@
 #include "instrument/vocabulary.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
-#include "shell/run_state.h"
+#include "run/run_state.h"
 #include "widget_render.h"
 #include "widget_style.h"
 

@@ -13,8 +13,8 @@
 #include "run/receive.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "run/run_state.h"
 #include "run/step_timer.h"
-#include "shell/run_state.h"
 #include "sim/instrument.h"
 #include "station/session.h"
 

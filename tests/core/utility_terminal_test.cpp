@@ -87,7 +87,7 @@ TEST_F(UtilityTest, DurationLimits) {
     EXPECT_EQ(ui.boxes.size(), c.refused ? 1u : 0u) << c.text;
     if (c.refused) {
       EXPECT_EQ(ui.boxes[0].text, kTimeMessage);
-      EXPECT_EQ(form.FocusedControl, "BuzzPassSoundTime");
+      EXPECT_EQ(form.FocusedControl, Focus::BuzzPassSoundTime);
     }
     EXPECT_EQ(form.BuzzPassSoundTime.text, c.after) << c.text;
   }
@@ -98,7 +98,7 @@ TEST_F(UtilityTest, EnterInTheFailDurationWarnsAndKeepsTheFocusThere) {
   form.InputInvalid = false;
   BuzzSoundTimeKeyDown(form, Buzzer::Fail, kKeyEnter);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{kTimeMessage});
-  EXPECT_EQ(form.FocusedControl, "BuzzFailSoundTime");
+  EXPECT_EQ(form.FocusedControl, Focus::BuzzFailSoundTime);
   EXPECT_FALSE(form.InputInvalid) << "Enter leaves the flag to the exit check";
 }
 

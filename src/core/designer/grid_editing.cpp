@@ -211,7 +211,7 @@ void ProDesGridComboChange(HvtForm& form, int col, int row, const std::string& p
     default:
       break;
   }
-  form.FocusedControl = "ProDesGrid";
+  form.FocusedControl = Focus::ProDesGrid;
 }
 
 }  // namespace hvt

@@ -59,7 +59,7 @@ void AppendSteps(HvtForm& form, bool fromF2Key) {
   RenumberSteps(grid);
   grid.ClearRect(kColStepName, last + 1, kColGround, steps);
   for (int row = last + 1; row <= steps; ++row) WriteDefaultStep(form, row);
-  form.FocusedControl = "ProDesGrid";
+  form.FocusedControl = Focus::ProDesGrid;
 }
 
 void ProDesInsertStepBtnClick(HvtForm& form) {

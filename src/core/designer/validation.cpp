@@ -48,7 +48,7 @@ void RejectCell(HvtForm& form, int code, int col, int row, const std::string& te
   form.RejectedRow = row;
   form.RejectedCol = col;
   form.RejectPending = true;
-  form.FocusedControl = "ProDesGrid";
+  form.FocusedControl = Focus::ProDesGrid;
   form.InputInvalid = true;
 }
 
@@ -60,7 +60,7 @@ void RepeatRejection(HvtForm& form) {
   form.ValidationMessageOpen = true;
   ShowWarning(form, "Step" + std::to_string(row) + text);
   HoldRejectedCell(form, col, row, true);
-  form.FocusedControl = "ProDesGrid";
+  form.FocusedControl = Focus::ProDesGrid;
   form.InputInvalid = true;
   form.ValidationMessageOpen = false;
   SetRowEditing(form, false);

@@ -71,7 +71,7 @@ void DownloadTimerTick(HvtForm& form) {
   form.LoadedProcedureSteps = form.ProDesGrid.RowCount() - 1;
   form.LoadParaHVTPanel.visible = false;
   form.ProDesPanel.enabled = true;
-  form.FocusedControl = "ProDesPanel";
+  form.FocusedControl = Focus::ProDesPanel;
 }
 
 void LoadProcedureStep(HvtForm& form) {
@@ -93,7 +93,7 @@ void LoadProcedureStep(HvtForm& form) {
   form.HVTPagEnabled = true;
   if (form.CommandFailed && form.Connected()) {
     form.ProDesPanel.enabled = true;
-    form.FocusedControl = "ProDesPanel";
+    form.FocusedControl = Focus::ProDesPanel;
   }
 }
 

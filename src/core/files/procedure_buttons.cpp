@@ -26,7 +26,7 @@ void Warn(HvtForm& form, const std::string& text) {
 }
 
 void EndSave(HvtForm& form) {
-  form.FocusedControl = "ProDesPanel";
+  form.FocusedControl = Focus::ProDesPanel;
   form.RejectPending = false;
 }
 

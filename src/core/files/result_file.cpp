@@ -98,7 +98,7 @@ std::string WriteTestResultFile(HvtForm& form, const std::string& path) {
 }
 
 void MeasSaveBtnClick(HvtForm& form) {
-  form.FocusedControl = "TestStatusPanel";
+  form.FocusedControl = Focus::TestStatusPanel;
   const std::optional<std::string> chosen = form.ui.SaveFileDialog(
       {std::string(kSaveResultTitle), form.ResultDir, form.TestResultDialogFileName,
        std::string(kTextFileFilter), std::string(kTextFileExtension)});

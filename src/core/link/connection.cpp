@@ -7,7 +7,6 @@
 #include "link/link_status.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
-#include "shell/run_state.h"
 
 namespace hvt {
 
@@ -125,7 +124,7 @@ bool ConnectInstrument(HvtForm& form) {
     return false;
   }
 
-  ForgetDownload(form);
+  if (form.OnLink.identified) form.OnLink.identified();
   form.NewFirmware = IsNewFirmware(*model, identity.firmwareNumber);
   form.ModelName = std::string(model->name);
   form.SerialNumber = identity.serialNumber;

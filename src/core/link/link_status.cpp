@@ -1,7 +1,6 @@
 #include "link/link_status.h"
 
 #include "shell/hvt_form.h"
-#include "shell/run_state.h"
 #include "shell/window_texts.h"
 
 namespace hvt {
@@ -21,8 +20,7 @@ void ShowLinkStatus(HvtForm& form) {
 }
 
 void SetOfflineState(HvtForm& form) {
-  ShowRunEnded(form, kLineLostReason);
-  ForgetDownload(form);
+  if (form.OnLink.lineLost) form.OnLink.lineLost();
   form.CurStep = 1;
   if (form.Link == LinkState::Connected) form.Link = LinkState::Closed;
   form.TestStatusPanel.enabled = false;

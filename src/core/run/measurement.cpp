@@ -10,8 +10,8 @@
 #include "instrument/vocabulary.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "run/run_state.h"
 #include "shell/hvt_form.h"
-#include "shell/run_state.h"
 
 namespace hvt {
 namespace {

@@ -4,8 +4,8 @@
 #include "link/transport.h"
 #include "run/measurement.h"
 #include "run/result_table.h"
+#include "run/run_state.h"
 #include "shell/hvt_form.h"
-#include "shell/run_state.h"
 
 namespace hvt {
 namespace {

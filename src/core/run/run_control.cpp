@@ -6,8 +6,8 @@
 #include "instrument/vocabulary.h"
 #include "link/transport.h"
 #include "run/result_table.h"
+#include "run/run_state.h"
 #include "shell/hvt_form.h"
-#include "shell/run_state.h"
 
 namespace hvt {
 namespace {
@@ -101,7 +101,7 @@ void StartBtnClick(HvtForm& form) {
   ShowRunStatus(form);
   StartTestStep(form, form.CurStep);
   form.TestStatusPanel.enabled = form.Connected();
-  form.FocusedControl = "TestResultGrid";
+  form.FocusedControl = Focus::TestResultGrid;
   form.TestModeGroupBox.enabled = false;
 }
 
@@ -138,7 +138,7 @@ void LoopEditExit(HvtForm& form) {
   }
   if (!LoopInRange(form.LoopEdit.text)) {
     Warn(form, kLoopRangeMessage);
-    form.FocusedControl = "LoopEdit";
+    form.FocusedControl = Focus::LoopEdit;
     form.InputInvalid = true;
   } else {
     form.InputInvalid = false;
@@ -153,7 +153,7 @@ void LoopEditKeyDown(HvtForm& form, int key) {
   }
   if (!LoopInRange(form.LoopEdit.text)) {
     Warn(form, kLoopRangeMessage);
-    form.FocusedControl = "LoopEdit";
+    form.FocusedControl = Focus::LoopEdit;
   }
 }
 

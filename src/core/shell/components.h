@@ -19,6 +19,18 @@ struct Panel {
   bool visible = true;
 };
 
+// The components a handler can give the keyboard focus to.
+enum class Focus {
+  None,
+  ProDesGrid,
+  ProDesPanel,
+  TestResultGrid,
+  TestStatusPanel,
+  LoopEdit,
+  BuzzPassSoundTime,
+  BuzzFailSoundTime,
+};
+
 struct Label {
   std::string caption;
   bool visible = true;

@@ -62,6 +62,12 @@ struct HvtForm {
   int BaudIndex = 0;
   LinkState Link = LinkState::Closed;
   bool Connected() const { return Link == LinkState::Connected; }
+  // What the link tells the subsystems above it (the run, the download), set up at start:
+  // the line was lost; an instrument was identified.
+  struct LinkEvents {
+    std::function<void()> lineLost;
+    std::function<void()> identified;
+  } OnLink;
   std::string RxBuffer;
   // The transport's pace (null: the standard pace) and what it took from the port while
   // it waited for a reply.
@@ -95,9 +101,9 @@ struct HvtForm {
   std::string StatusBar;
   Page ActivePage = Page::TestMonitor;
   bool HVTPagEnabled = true;
-  // The component a handler gave the keyboard focus to, by name ("ProDesGrid"); the window
-  // moves the focus there and clears it.
-  std::string FocusedControl;
+  // The component a handler gave the keyboard focus to; the window moves the focus there
+  // and clears it.
+  Focus FocusedControl = Focus::None;
 
   // Menu.
   MenuItem Serial1;

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "run/run_state.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
@@ -76,6 +77,7 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
     }
   }
 
+  ListenToTheLink(form);
   form.VersionText = std::string(kVersionText);
   form.FirmwareText.clear();
   form.SerialNumber.clear();

@@ -22,8 +22,8 @@ const Edit& TimeEdit(const HvtForm& form, Buzzer buzzer) {
   return buzzer == Buzzer::Pass ? form.BuzzPassSoundTime : form.BuzzFailSoundTime;
 }
 
-const char* TimeEditName(Buzzer buzzer) {
-  return buzzer == Buzzer::Pass ? "BuzzPassSoundTime" : "BuzzFailSoundTime";
+Focus TimeEditFocus(Buzzer buzzer) {
+  return buzzer == Buzzer::Pass ? Focus::BuzzPassSoundTime : Focus::BuzzFailSoundTime;
 }
 
 // The reply to `query`, asked up to five times until `usable` says it is.
@@ -96,7 +96,7 @@ bool CheckTime(HvtForm& form, Buzzer buzzer) {
   if (!value || *value > kLongestBuzzSeconds || *value < kShortestBuzzSeconds) {
     form.ui.ShowBox(form.WarningCaption, std::string(kBuzzTimeRangeMessage), BoxIcon::Warning,
                     BoxButtons::Ok);
-    form.FocusedControl = TimeEditName(buzzer);
+    form.FocusedControl = TimeEditFocus(buzzer);
     return false;
   }
   return true;

@@ -1,6 +1,6 @@
 // The state a run leaves behind when it has ended, for whatever reason (the last step, a
 // failure that stops it, a bad measurement, a lost line): no run going on, the run's
-// buttons back to idle.
+// buttons back to idle. And what the run and the download make of the link's events.
 #pragma once
 
 #include <string_view>
@@ -16,6 +16,10 @@ inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement"
 // Ends the run; the status line says so (with `reason` after "Run ended") when a run was
 // going on or paused.
 void ShowRunEnded(HvtForm& form, std::string_view reason = {});
+
+// The link's events as the run sees them: a lost line ends the run and forgets the
+// download; an identified instrument (perhaps another) forgets the download.
+void ListenToTheLink(HvtForm& form);
 
 // The result table can be saved whenever it holds rows and no test runs, connected or not.
 bool ResultSaveAllowed(const HvtForm& form);

@@ -1,4 +1,4 @@
-#include "shell/run_state.h"
+#include "run/run_state.h"
 
 #include "shell/hvt_form.h"
 
@@ -22,6 +22,14 @@ bool ResultSaveAllowed(const HvtForm& form) {
   const Grid& results = form.TestResultGrid;
   const bool rows = results.RowCount() > 1 && !results.Cell(0, 1).empty();
   return rows && !form.Running && form.MeasSaveBtn.enabled;
+}
+
+void ListenToTheLink(HvtForm& form) {
+  form.OnLink.lineLost = [&form] {
+    ShowRunEnded(form, kLineLostReason);
+    ForgetDownload(form);
+  };
+  form.OnLink.identified = [&form] { ForgetDownload(form); };
 }
 
 void ForgetDownload(HvtForm& form) {
