@@ -105,8 +105,8 @@ void DesignerPage::OnCurrentCellChanged() {
   const QModelIndex current = proDesGrid_->currentIndex();
   if (!current.isValid()) return;
   host_.Handle([&](HvtForm& form) {
-    form.ProDesGrid.col = current.column();
-    form.ProDesGrid.row = current.row() + 1;
+    form.ProDesGrid.currentCol = current.column();
+    form.ProDesGrid.currentRow = current.row() + 1;
     ProDesGridClick(form);
   });
   // A cell with a drop-down list opens it at once, as the designer's grid always edits;
@@ -169,7 +169,7 @@ void DesignerPage::Render(const HvtForm& form) {
                                                   QAbstractItemView::DoubleClicked |
                                                   QAbstractItemView::SelectedClicked
                                             : QAbstractItemView::NoEditTriggers);
-  const QModelIndex current = proDesModel_->index(grid.row - 1, grid.col);
+  const QModelIndex current = proDesModel_->index(grid.currentRow - 1, grid.currentCol);
   if (current.isValid() && current != proDesGrid_->currentIndex()) {
     proDesGrid_->setCurrentIndex(current);
   }

@@ -31,8 +31,8 @@ class DesignerEditingTest : public FormTest {
     ProDesGridSetEditText(form, col, row, text);
   }
   void MoveTo(int col, int row) {
-    form.ProDesGrid.col = col;
-    form.ProDesGrid.row = row;
+    form.ProDesGrid.currentCol = col;
+    form.ProDesGrid.currentRow = row;
     ProDesGridClick(form);
   }
   void Pick(int col, int row, const std::string& text) {
@@ -98,12 +98,12 @@ TEST_F(DesignerEditingTest, ARejectedValueIsRepeatedOnTheNextClickAndThenCorrect
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text.rfind("Step1 ''Hi_Set'' over range!", 0), 0u) << ui.boxes[0].text;
   EXPECT_EQ(Cell(kColHiSet, 1), "");
-  EXPECT_EQ(form.ProDesGrid.col, kColHiSet);
+  EXPECT_EQ(form.ProDesGrid.currentCol, kColHiSet);
   EXPECT_FALSE(form.ProDesGrid.navigation.allowInsertRow);
   MoveTo(kColLoSet, 1);  // left again without a new value: said again
   EXPECT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, ui.boxes[0].text);
-  EXPECT_EQ(form.ProDesGrid.col, kColHiSet) << "the cursor is back on the rejected cell";
+  EXPECT_EQ(form.ProDesGrid.currentCol, kColHiSet) << "the cursor is back on the rejected cell";
   ProDesGridSetEditText(form, kColHiSet, 1, "5");
   MoveTo(kColLoSet, 1);
   EXPECT_EQ(ui.boxes.size(), 2u);
@@ -286,7 +286,7 @@ TEST_F(DesignerEditingTest, InsertPutsADefaultStepBeforeTheCurrentOneUpToOneHund
   Steps(5);
   for (int row = 1; row <= 5; ++row)
     form.ProDesGrid.SetCell(kColStepName, row, "S" + std::to_string(row));
-  form.ProDesGrid.row = 3;
+  form.ProDesGrid.currentRow = 3;
   ProDesGridInsertKey(form);
   EXPECT_EQ(form.StepCount, 6);
   EXPECT_EQ(Cell(kColStepName, 3), "");
@@ -297,7 +297,7 @@ TEST_F(DesignerEditingTest, InsertPutsADefaultStepBeforeTheCurrentOneUpToOneHund
 
   Steps(100);
   form.ProDesGrid.SetCell(kColStepName, 50, "Keep");
-  form.ProDesGrid.row = 50;
+  form.ProDesGrid.currentRow = 50;
   ProDesGridInsertKey(form);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{" 1 <= Step <= 100 !"});
   EXPECT_EQ(form.ProDesGrid.RowCount(), 101);
@@ -307,17 +307,17 @@ TEST_F(DesignerEditingTest, InsertPutsADefaultStepBeforeTheCurrentOneUpToOneHund
 
 TEST_F(DesignerEditingTest, EnterInTheLastCellAppendsAStep) {
   StartNew("HVT-7240");
-  form.ProDesGrid.col = kColGround;
-  form.ProDesGrid.row = 1;
+  form.ProDesGrid.currentCol = kColGround;
+  form.ProDesGrid.currentRow = 1;
   ProDesGridKeyDown(form, kKeyEnter);
   EXPECT_EQ(form.StepCount, 2);
-  EXPECT_EQ(form.ProDesGrid.row, 2);
+  EXPECT_EQ(form.ProDesGrid.currentRow, 2);
   EXPECT_EQ(Cell(kColStep, 2), "2");
   EXPECT_EQ(Cell(kColFunction, 2), "ACW");
-  form.ProDesGrid.col = kColTestValue;
+  form.ProDesGrid.currentCol = kColTestValue;
   ProDesGridSetEditText(form, kColTestValue, 2, "2");
   ProDesGridKeyDown(form, kKeyEnter);  // moves on and checks
-  EXPECT_EQ(form.ProDesGrid.col, kColTestUnit);
+  EXPECT_EQ(form.ProDesGrid.currentCol, kColTestUnit);
   EXPECT_EQ(Cell(kColTestValue, 2), "2.000");
 }
 
@@ -331,7 +331,7 @@ TEST_F(DesignerEditingTest, DeleteResetsTheOnlyStepAndRenumbersTheRest) {
   EXPECT_EQ(Cell(kColTestValue, 1), "0.100");
   Steps(3);
   form.ProDesGrid.SetCell(kColStepName, 3, "Last");
-  form.ProDesGrid.row = 2;
+  form.ProDesGrid.currentRow = 2;
   ProDesGridDeleteKey(form);
   EXPECT_EQ(form.StepCount, 2);
   EXPECT_EQ(Cell(kColStep, 2), "2");

@@ -25,13 +25,13 @@ class ValidationFrameTest : public FormTest {
     RenumberSteps(form.ProDesGrid);
   }
   void Edit(int col, int row, const std::string& text) {
-    form.ProDesGrid.col = col;
-    form.ProDesGrid.row = row;
+    form.ProDesGrid.currentCol = col;
+    form.ProDesGrid.currentRow = row;
     ProDesGridSetEditText(form, col, row, text);
   }
   void MoveTo(int col, int row) {
-    form.ProDesGrid.col = col;
-    form.ProDesGrid.row = row;
+    form.ProDesGrid.currentCol = col;
+    form.ProDesGrid.currentRow = row;
     ProDesGridClick(form);
   }
 };
@@ -63,7 +63,7 @@ TEST_F(ValidationFrameTest, StepNames) {
   MoveTo(kColTestValue, 1);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{std::string("Step1") + kNameRule});
   EXPECT_EQ(form.ProDesGrid.Cell(kColStepName, 1), "");
-  EXPECT_EQ(form.ProDesGrid.col, kColStepName);
+  EXPECT_EQ(form.ProDesGrid.currentCol, kColStepName);
 }
 
 TEST_F(ValidationFrameTest, RejectionStopsRowEditingUntilAnAcceptedCheck) {
@@ -79,7 +79,7 @@ TEST_F(ValidationFrameTest, RejectionStopsRowEditingUntilAnAcceptedCheck) {
   MoveTo(kColRamp, 2);
   EXPECT_EQ(ui.boxes.size(), 3u);
   EXPECT_EQ(ui.boxes.back().text, "Step1 ''Timer'' over range! 0.5 S <= Timer < 1000 S !");
-  EXPECT_EQ(form.ProDesGrid.row, 1);
+  EXPECT_EQ(form.ProDesGrid.currentRow, 1);
 
   Edit(kColTimer, 1, "2");
   MoveTo(kColRamp, 1);
@@ -136,7 +136,7 @@ TEST_F(ValidationFrameTest, LeavingTheGridChecksTheEditedCell) {
 
 TEST_F(ValidationFrameTest, LeavingTheGridFromAnUncheckedColumnDropsTheEdit) {
   Edit(kColHiSet, 1, "0");
-  form.ProDesGrid.col = kColFunction;
+  form.ProDesGrid.currentCol = kColFunction;
   ProDesGridExit(form);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FALSE(form.PendingCheck[kCheckHiSet]);
@@ -144,8 +144,8 @@ TEST_F(ValidationFrameTest, LeavingTheGridFromAnUncheckedColumnDropsTheEdit) {
 
 TEST_F(ValidationFrameTest, EnterArmsTheCurrentCell) {
   form.ProDesGrid.SetCell(kColTimer, 1, "0.44");
-  form.ProDesGrid.col = kColTimer;
-  form.ProDesGrid.row = 1;
+  form.ProDesGrid.currentCol = kColTimer;
+  form.ProDesGrid.currentRow = 1;
   ProDesGridEnterKey(form);
   MoveTo(kColRamp, 1);
   EXPECT_EQ(ui.boxes.size(), 1u);

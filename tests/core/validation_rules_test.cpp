@@ -363,10 +363,10 @@ class ValidationRulesTest : public FormTest, public ::testing::WithParamInterfac
 
   // Types into the cell, then moves the cursor elsewhere.
   void EditAndLeave(int col, const std::string& text) {
-    form.ProDesGrid.col = col;
-    form.ProDesGrid.row = kRow;
+    form.ProDesGrid.currentCol = col;
+    form.ProDesGrid.currentRow = kRow;
     ProDesGridSetEditText(form, col, kRow, text);
-    form.ProDesGrid.col = kColFunction;
+    form.ProDesGrid.currentCol = kColFunction;
     ProDesGridClick(form);
   }
 };
@@ -390,8 +390,8 @@ TEST_P(ValidationRulesTest, Check) {
     EXPECT_EQ(ui.boxes[0].caption, "Warning");
     EXPECT_EQ(ui.boxes[0].icon, BoxIcon::Warning);
     EXPECT_EQ(form.ProDesGrid.Cell(c.edit.col, kRow), "");
-    EXPECT_EQ(form.ProDesGrid.col, c.edit.col);
-    EXPECT_EQ(form.ProDesGrid.row, kRow);
+    EXPECT_EQ(form.ProDesGrid.currentCol, c.edit.col);
+    EXPECT_EQ(form.ProDesGrid.currentRow, kRow);
     EXPECT_TRUE(form.InputInvalid);
     EXPECT_TRUE(form.RejectPending);
   }

@@ -79,7 +79,7 @@ void ProDesGridAutoInsertRow(HvtForm& form, int newRow) {
   grid.RemoveRow(newRow);
   form.StepCount = grid.RowCount() - 1;
   RenumberSteps(grid);
-  grid.row = std::min(grid.row, grid.RowCount() - 1);
+  grid.currentRow = std::min(grid.currentRow, grid.RowCount() - 1);
 }
 
 void ProDesGridAutoAddRow(HvtForm& form, int newRow) {
@@ -101,19 +101,19 @@ void ProDesGridAutoDeleteRow(HvtForm& form, int) {
 void ProDesGridInsertKey(HvtForm& form) {
   Grid& grid = form.ProDesGrid;
   if (!grid.editing || !grid.navigation.allowInsertRow) return;
-  const int row = std::clamp(grid.row, 1, grid.RowCount() - 1);
+  const int row = std::clamp(grid.currentRow, 1, grid.RowCount() - 1);
   grid.InsertRow(row);
-  grid.row = row;
+  grid.currentRow = row;
   ProDesGridAutoInsertRow(form, row);
 }
 
 void ProDesGridDeleteKey(HvtForm& form) {
   Grid& grid = form.ProDesGrid;
   if (!grid.editing || !grid.navigation.allowDeleteRow) return;
-  const int row = grid.row;
+  const int row = grid.currentRow;
   if (row < 1 || row >= grid.RowCount() || !ProDesGridCanDeleteRow(form, row)) return;
   grid.RemoveRow(row);
-  grid.row = std::min(row, grid.RowCount() - 1);
+  grid.currentRow = std::min(row, grid.RowCount() - 1);
   ProDesGridAutoDeleteRow(form, row);
 }
 
@@ -126,18 +126,19 @@ void ProDesGridKeyDown(HvtForm& form, int key) {
   ProDesGridEnterKey(form);
   Grid& grid = form.ProDesGrid;
   if (!grid.editing || !grid.navigation.advanceOnEnter) return;
-  const bool lastCell = grid.col >= grid.ColCount() - 1 && grid.row >= grid.RowCount() - 1;
+  const bool lastCell =
+      grid.currentCol >= grid.ColCount() - 1 && grid.currentRow >= grid.RowCount() - 1;
   if (lastCell) {
     if (!grid.navigation.advanceInsert) return;
     grid.SetRowCount(grid.RowCount() + 1);
-    grid.row = grid.RowCount() - 1;
-    grid.col = kColStepName;
-    ProDesGridAutoAddRow(form, grid.row);
-  } else if (grid.col >= grid.ColCount() - 1) {
-    grid.col = kColStepName;
-    ++grid.row;
+    grid.currentRow = grid.RowCount() - 1;
+    grid.currentCol = kColStepName;
+    ProDesGridAutoAddRow(form, grid.currentRow);
+  } else if (grid.currentCol >= grid.ColCount() - 1) {
+    grid.currentCol = kColStepName;
+    ++grid.currentRow;
   } else {
-    ++grid.col;
+    ++grid.currentCol;
   }
   ProDesGridClick(form);  // the current cell changed
 }

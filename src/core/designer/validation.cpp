@@ -33,8 +33,8 @@ void HoldRejectedCell(HvtForm& form, int col, int row, bool emptyIt) {
   Grid& grid = form.ProDesGrid;
   grid.selection = {col, row, col, row};
   if (emptyIt) grid.SetCell(col, row, "");
-  grid.col = col;
-  grid.row = row;
+  grid.currentCol = col;
+  grid.currentRow = row;
 }
 
 void ShowWarning(HvtForm& form, const std::string& text) {
@@ -89,17 +89,17 @@ void ProDesGridClick(HvtForm& form) {
 
 void ProDesGridExit(HvtForm& form) {
   const Grid& grid = form.ProDesGrid;
-  const int code = CheckOfColumn(grid.col, grid.Cell(kColArcMode, grid.row));
+  const int code = CheckOfColumn(grid.currentCol, grid.Cell(kColArcMode, grid.currentRow));
   if (code == 0) {
     form.PendingCheck.fill(false);
   } else if (form.PendingCheck[code]) {
-    form.PendingRow = grid.row;
+    form.PendingRow = grid.currentRow;
   }
   ValidateStepCell(form);
 }
 
 void ProDesGridEnterKey(HvtForm& form) {
-  Arm(form, form.ProDesGrid.col, form.ProDesGrid.row);
+  Arm(form, form.ProDesGrid.currentCol, form.ProDesGrid.currentRow);
 }
 
 void ValidateStepCell(HvtForm& form) {

@@ -18,8 +18,8 @@ void ReportParameterFailure(HvtForm& form, int step, int col, std::string messag
   form.LoadParaHVTPanel.visible = false;
   Grid& grid = form.ProDesGrid;
   grid.selection = {col, step, col, step};
-  grid.col = col;
-  grid.row = step;
+  grid.currentCol = col;
+  grid.currentRow = step;
   Grid& results = form.TestResultGrid;
   const int resultCol = ResultColumnOfParameter(col);
   if (!results.Cell(0, form.ResultRow).empty() && resultCol >= 0) {

@@ -161,12 +161,12 @@ void TestResultGridMouseDown(HvtForm& form, int row) {
   Grid& results = form.TestResultGrid;
   if (form.Running) {
     results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
-    results.row = form.ResultRow;
+    results.currentRow = form.ResultRow;
     return;
   }
   if (row < 1 || row >= results.RowCount()) return;
   results.selection = {0, row, kLastRecordColumn, row};
-  results.row = row;
+  results.currentRow = row;
 }
 
 void RunTimerTick(HvtForm& form) {
@@ -180,7 +180,7 @@ void RunTimerTick(HvtForm& form) {
 void StartTestStep(HvtForm& form, int step) {
   Grid& results = form.TestResultGrid;
   if (results.RowCount() > 1) results.SetRowCount(form.ResultRow + 1);
-  results.row = form.ResultRow;
+  results.currentRow = form.ResultRow;
   results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
   FillResultRow(form, form.ResultRow, step);
   form.RowJudged = false;

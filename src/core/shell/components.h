@@ -114,8 +114,8 @@ class Grid {
   void InsertRow(int row);
   void RemoveRow(int row);
 
-  int col = 0;  // current cell
-  int row = 1;
+  int currentCol = 0;  // the current cell
+  int currentRow = 1;
   CellRange selection;
   GridNavigation navigation;
   bool editing = false;  // the grid's editing option

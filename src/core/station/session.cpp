@@ -121,7 +121,7 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
 
   form.TestResultGrid.selectionColor = Color::Yellow;
   form.TestResultGrid.SetRowCount(2);
-  form.TestResultGrid.row = 1;
+  form.TestResultGrid.currentRow = 1;
 
   form.PassHold.clear();
   form.FailMode.clear();
