@@ -146,7 +146,7 @@ void MainWindow::BuildWidgets() {
   setCentralWidget(hvtPanel);
 
   pages_ = new QTabWidget(hvtPanel);
-  pages_->setObjectName(QStringLiteral("HVTPag"));
+  pages_->setObjectName(QStringLiteral("Pages"));
   pages_->setGeometry(0, 0, kClientWidth, kClientHeight);
   pages_->setTabPosition(QTabWidget::South);
   testMonitorPage_ = new TestMonitorPage(*this);
@@ -172,13 +172,13 @@ void MainWindow::BuildWidgets() {
 
 void MainWindow::BuildMenu() {
   auto* setting = menuBar()->addMenu(QStringLiteral("Setting"));
-  serial1_ = setting->addAction(ToQt(Form().Serial1.caption));
+  serial1_ = setting->addAction(ToQt(Form().SerialPortMenu.caption));
   commonUtility1_ = setting->addAction(ToQt(Form().CommonUtility1.caption));
   about1_ = menuBar()->addAction(ToQt(Form().About1.caption));
-  serial1_->setObjectName(QStringLiteral("Serial1"));
+  serial1_->setObjectName(QStringLiteral("SerialPortMenu"));
   commonUtility1_->setObjectName(QStringLiteral("CommonUtility1"));
   about1_->setObjectName(QStringLiteral("About1"));
-  connect(serial1_, &QAction::triggered, this, [this] { Handle(Serial1Click); });
+  connect(serial1_, &QAction::triggered, this, [this] { Handle(SerialPortMenuClick); });
   connect(commonUtility1_, &QAction::triggered, this, [this] { Handle(CommonUtility1Click); });
   connect(about1_, &QAction::triggered, this, [this] { Handle(About1Click); });
   // The terminal page has no tab: engineers open it with this key.
@@ -189,7 +189,7 @@ void MainWindow::BuildMenu() {
 void MainWindow::OnPageChanged(int index) {
   if (rendering_) return;
   Form().ActivePage = PageOf(index);
-  Handle(HVTPagChange);
+  Handle(PagesChange);
 }
 
 void MainWindow::CloseFromOutside() {
@@ -234,8 +234,8 @@ void MainWindow::Render() {
   statusText_->setText(ToQt(form.StatusBar));
   pages_->setTabVisible(2, form.DemoPageVisible);
   pages_->setCurrentIndex(IndexOf(form.ActivePage));
-  pages_->setEnabled(form.HVTPagEnabled);
-  serial1_->setEnabled(form.Serial1.enabled);
+  pages_->setEnabled(form.PagesEnabled);
+  serial1_->setEnabled(form.SerialPortMenu.enabled);
   commonUtility1_->setEnabled(form.CommonUtility1.enabled);
 
   testMonitorPage_->Render(form);

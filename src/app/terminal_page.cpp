@@ -31,11 +31,11 @@ TerminalPage::TerminalPage(FormHost& host, QWidget* parent) : QWidget(parent), h
   connect(send, &QPushButton::clicked, this, [this] {
     host_.Handle([this](HvtForm& form) {
       form.SendEdit.text = FromQt(sendEdit_->text());
-      VrShadowButton1Click(form);
+      TerminalSendBtnClick(form);
     });
   });
-  connect(receive, &QPushButton::clicked, this, [this] { host_.Handle(VrShadowButton2Click); });
-  connect(clear, &QPushButton::clicked, this, [this] { host_.Handle(VrShadowButton4Click); });
+  connect(receive, &QPushButton::clicked, this, [this] { host_.Handle(TerminalReceiveBtnClick); });
+  connect(clear, &QPushButton::clicked, this, [this] { host_.Handle(TerminalClearBtnClick); });
   connect(sendEdit_, &QLineEdit::textEdited, this,
           [this](const QString& text) { host_.Form().SendEdit.text = FromQt(text); });
   sendEdit_->setObjectName(QStringLiteral("SendEdit"));

@@ -53,7 +53,7 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   typeModeNoLab_->setStyleSheet(
       QStringLiteral("color: white; font-size: 48px; font-weight: bold;"));
   typeModeNoLab_->setGeometry(20, 4, 560, 64);
-  for (auto*& label : modeInfLab_) {
+  for (auto*& label : bannerLabs_) {
     label = new QLabel(testStatusPanel_);
     label->setStyleSheet(QLatin1String(kBannerLabelStyle));
     label->resize(kBannerLabelWidth, 22);
@@ -144,9 +144,9 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   const std::pair<QObject*, const char*> names[] = {
       {testStatusPanel_, "TestStatusPanel"},
       {typeModeNoLab_, "TypeModeNoLab"},
-      {modeInfLab_[0], "ModeInfLab1"},
-      {modeInfLab_[1], "ModeInfLab2"},
-      {modeInfLab_[2], "ModeInfLab3"},
+      {bannerLabs_[0], "BannerFunctionsLine1"},
+      {bannerLabs_[1], "BannerFunctionsLine2"},
+      {bannerLabs_[2], "BannerTesterLab"},
       {testResultGrid_, "TestResultGrid"},
       {testModeGroupBox_, "TestModeGroupBox"},
       {loopEdit_, "LoopEdit"},
@@ -186,14 +186,14 @@ void TestMonitorPage::Render(const HvtForm& form) {
   testStatusPanel_->setEnabled(form.TestStatusPanel.enabled);
   ShowLabel(typeModeNoLab_, form.TypeModeNoLab);
   typeModeNoLab_->move(20, 4);
-  ShowLabel(modeInfLab_[0], form.ModeInfLab1);
-  ShowLabel(modeInfLab_[1], form.ModeInfLab2);
-  ShowLabel(modeInfLab_[2], form.ModeInfLab3);
+  ShowLabel(bannerLabs_[0], form.BannerFunctionsLine1);
+  ShowLabel(bannerLabs_[1], form.BannerFunctionsLine2);
+  ShowLabel(bannerLabs_[2], form.BannerTesterLab);
   // Two lines of functions beside "Tester", or one line in the middle.
   const bool twoLines = form.BannerLines == 2;
-  modeInfLab_[0]->move(kBannerLeft, twoLines ? kBannerTop : kBannerMiddle);
-  modeInfLab_[1]->move(kBannerLeft, kBannerTop + kBannerLineHeight);
-  modeInfLab_[2]->move(kBannerTesterLeft, kBannerMiddle);
+  bannerLabs_[0]->move(kBannerLeft, twoLines ? kBannerTop : kBannerMiddle);
+  bannerLabs_[1]->move(kBannerLeft, kBannerTop + kBannerLineHeight);
+  bannerLabs_[2]->move(kBannerTesterLeft, kBannerMiddle);
   testModeGroupBox_->setEnabled(form.TestModeGroupBox.enabled);
   if (auto* radio = testModeRadio_->button(form.TestModeRadio.index)) radio->setChecked(true);
   loopEdit_->setText(ToQt(form.LoopEdit.text));

@@ -31,7 +31,7 @@ class TestMonitorPage : public QWidget {
   FormHost& host_;
   QFrame* testStatusPanel_ = nullptr;
   QLabel* typeModeNoLab_ = nullptr;
-  QLabel* modeInfLab_[3] = {};
+  QLabel* bannerLabs_[3] = {};
   QGroupBox* testModeGroupBox_ = nullptr;
   QButtonGroup* testModeRadio_ = nullptr;
   QLineEdit* loopEdit_ = nullptr;

@@ -56,7 +56,7 @@ const char* const kLongFirstStep =
 
 // Connects through the port panel to serial port `port`.
 void Connect(MainWindow& window, int port) {
-  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  window.findChild<QAction*>(QStringLiteral("SerialPortMenu"))->trigger();
   window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(port - 1);
   window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
   Click(window, "SetComPortOkBtn");
@@ -73,7 +73,7 @@ void OpenAndLoad(MainWindow& window, const QTemporaryDir& home, const std::strin
   Click(window, "ProDesOpenBtn");
   Click(window, "ProDesLoadBtn");
   QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
-  window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->setCurrentIndex(0);
+  window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
 }
 
 // The test control lines a transcript holds, in order.
@@ -185,7 +185,7 @@ void EndToEndTest::theWholeRoadOfATestStep() {
   window.show();
 
   // Connect.
-  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  window.findChild<QAction*>(QStringLiteral("SerialPortMenu"))->trigger();
   window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(1);
   window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
   Click(window, "SetComPortOkBtn");
@@ -211,7 +211,7 @@ void EndToEndTest::theWholeRoadOfATestStep() {
   QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
 
   // Start on the Test Status Monitor page.
-  window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->setCurrentIndex(0);
+  window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
   Click(window, "StartBtn");
   QTRY_VERIFY_WITH_TIMEOUT(window.Form().RunEnded, 30000);
   auto* results = window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));

@@ -48,7 +48,7 @@ namespace {
 
 // Opens the port panel and presses Ok on port 1 at 115200 baud.
 void ConnectThroughThePanel(MainWindow& window) {
-  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  window.findChild<QAction*>(QStringLiteral("SerialPortMenu"))->trigger();
   window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(0);
   window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SetComPortOkBtn")),
@@ -61,7 +61,7 @@ void MainWindowTest::startsNotConnected() {
   QTemporaryDir home;
   MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
   window.show();
-  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("HVTPag"));
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("Pages"));
   QVERIFY(pages);
   QCOMPARE(pages->tabPosition(), QTabWidget::South);
   QCOMPARE(pages->count(), 3);
@@ -96,7 +96,7 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
   const QString trace = home.filePath(QStringLiteral("trace.txt"));
   MainWindow window(root, "", FromQt(trace));
   window.show();
-  window.findChild<QAction*>(QStringLiteral("Serial1"))->trigger();
+  window.findChild<QAction*>(QStringLiteral("SerialPortMenu"))->trigger();
   QVERIFY(window.findChild<QFrame*>(QStringLiteral("ComPortPanel"))->isVisible());
   window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(0);
   window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
@@ -109,12 +109,12 @@ void MainWindowTest::connectsToTheSimulatorThroughThePanel() {
   QVERIFY(window.findChild<QAction*>(QStringLiteral("CommonUtility1"))->isEnabled());
   QCOMPARE(window.findChild<QLabel*>(QStringLiteral("TypeModeNoLab"))->text(),
            QStringLiteral("HVT-7240"));
-  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("ModeInfLab2"))->text(),
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("BannerFunctionsLine2"))->text(),
            QStringLiteral("Insulation Resistance / Ground Bond"));
   QCOMPARE(window.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(),
            QStringLiteral(
                "  Com Port: 1  /  Baud Rate: 115200  /  Serial No: B7  /  FW Version: V3.05"));
-  QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("HVTPag"))->currentIndex(), 1);
+  QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("Pages"))->currentIndex(), 1);
   QFile lines(trace);  // the traffic log asked for on the command line
   QVERIFY(lines.open(QIODevice::ReadOnly));
   const QByteArray text = lines.readAll();
@@ -172,8 +172,8 @@ void MainWindowTest::theBannerTextsDoNotRunIntoEachOther() {
   QTemporaryDir home;
   MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
   window.show();
-  auto* second = window.findChild<QLabel*>(QStringLiteral("ModeInfLab2"));
-  auto* tester = window.findChild<QLabel*>(QStringLiteral("ModeInfLab3"));
+  auto* second = window.findChild<QLabel*>(QStringLiteral("BannerFunctionsLine2"));
+  auto* tester = window.findChild<QLabel*>(QStringLiteral("BannerTesterLab"));
   QCOMPARE(second->text(), QStringLiteral("Insulation Resistance / Ground Bond"));
   QVERIFY(second->x() + second->fontMetrics().horizontalAdvance(second->text()) < tester->x());
 }
@@ -285,7 +285,7 @@ void MainWindowTest::theTerminalPageOpensWithItsKey() {
   window.show();
   QApplication::setActiveWindow(&window);
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("HVTPag"));
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("Pages"));
   QVERIFY(!pages->isTabVisible(2));
   QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(pages->isTabVisible(2));

@@ -41,7 +41,7 @@ class ConnectionTest : public FormTest {
 
 TEST_F(ConnectionTest, OkConnectsAndPreparesTheInstrument) {
   Identity("HVT-7240,SN123,V3.05");
-  Serial1Click(form);
+  SerialPortMenuClick(form);
   EXPECT_TRUE(form.ComPortPanel.visible);
   form.BaudRate.index = 2;
   PressOk(2);
@@ -129,26 +129,26 @@ TEST_F(ConnectionTest, NoAnswerAfterFiveTriesIsOffLine) {
 TEST_F(ConnectionTest, BannerFollowsTheModelsLabelGroup) {
   Identity("HVT-7110,S1,V3.05");
   PressOk();
-  EXPECT_EQ(form.ModeInfLab1.caption, "AC Withstanding Voltage");
+  EXPECT_EQ(form.BannerFunctionsLine1.caption, "AC Withstanding Voltage");
   EXPECT_EQ(form.BannerLines, 1);
-  EXPECT_FALSE(form.ModeInfLab2.visible);
+  EXPECT_FALSE(form.BannerFunctionsLine2.visible);
 
   SetOfflineState(form);
   EXPECT_EQ(form.TypeModeNoLab.caption, "HVT-7000");
   Identity("HVT-7140,S2,V3.01");
   PressOk();
-  EXPECT_EQ(form.ModeInfLab1.caption, "AC / DC Withstanding Voltage");
+  EXPECT_EQ(form.BannerFunctionsLine1.caption, "AC / DC Withstanding Voltage");
   EXPECT_EQ(form.BannerLines, 2);
-  EXPECT_TRUE(form.ModeInfLab2.visible);
-  EXPECT_EQ(form.ModeInfLab2.caption, "Insulation Resistance / Ground Bond");
-  EXPECT_EQ(form.ModeInfLab3.caption, "Tester");
+  EXPECT_TRUE(form.BannerFunctionsLine2.visible);
+  EXPECT_EQ(form.BannerFunctionsLine2.caption, "Insulation Resistance / Ground Bond");
+  EXPECT_EQ(form.BannerTesterLab.caption, "Tester");
   EXPECT_FALSE(form.NewFirmware);
 
   Identity("HVT-7230,S3,V2.05");
   form.HVTCom.Close();
   form.Link = LinkState::Closed;
   PressOk();
-  EXPECT_EQ(form.ModeInfLab2.caption, "Insulation Resistance");
+  EXPECT_EQ(form.BannerFunctionsLine2.caption, "Insulation Resistance");
 }
 
 TEST_F(ConnectionTest, FailedModeSettingsStillConnect) {
@@ -179,12 +179,12 @@ TEST_F(ConnectionTest, ALineLostWhileIdleIsReportedOnceAtOnce) {
 
 TEST_F(ConnectionTest, PanelDuringARunDoesNothing) {
   form.Running = true;
-  Serial1Click(form);
+  SerialPortMenuClick(form);
   EXPECT_FALSE(form.ComPortPanel.visible);
 }
 
 TEST_F(ConnectionTest, CancelRestoresThePagesOnlyWhenConnected) {
-  Serial1Click(form);
+  SerialPortMenuClick(form);
   SetComPortCancelBtnClick(form);
   EXPECT_FALSE(form.ComPortPanel.visible);
   EXPECT_FALSE(form.ProDesPanel.enabled);
@@ -192,7 +192,7 @@ TEST_F(ConnectionTest, CancelRestoresThePagesOnlyWhenConnected) {
 
   Identity("HVT-7240,S,V3.05");
   PressOk();
-  Serial1Click(form);
+  SerialPortMenuClick(form);
   EXPECT_FALSE(form.ProDesPanel.enabled);
   SetComPortCancelBtnClick(form);
   EXPECT_TRUE(form.ProDesPanel.enabled);
@@ -204,7 +204,7 @@ TEST_F(ConnectionTest, OkWhileConnectedOnlyChangesTheRate) {
   PressOk();
   const std::string status = form.StatusBar;
   const size_t linesBefore = device.lines.size();
-  Serial1Click(form);
+  SerialPortMenuClick(form);
   form.BaudRate.index = 0;
   PressOk();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Com port have been opened!"});

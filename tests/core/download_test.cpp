@@ -196,7 +196,7 @@ TEST_F(DownloadTest, AOneStepProcedureIsLoaded) {
   EXPECT_FALSE(form->LoadParaHVTPanel.visible);
   EXPECT_FALSE(form->ProDesLoadBtn.enabled);
   EXPECT_TRUE(form->ProDesPanel.enabled);
-  EXPECT_TRUE(form->HVTPagEnabled);
+  EXPECT_TRUE(form->PagesEnabled);
   EXPECT_EQ(form->LoadParaHVTPanel.caption, "Loading Parameter .......... Step 1");
   const std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), 3u);
@@ -430,7 +430,7 @@ TEST_F(DownloadTest, ALinePulledMidDownloadEndsItOnceOffLine) {
   EXPECT_FALSE(form->Downloaded);
   EXPECT_FALSE(form->Connected());
   EXPECT_FALSE(form->LoadParaHVTPanel.visible);
-  EXPECT_TRUE(form->HVTPagEnabled);
+  EXPECT_TRUE(form->PagesEnabled);
   EXPECT_FALSE(form->ProDesPanel.enabled) << "not connected: the pages stay disabled";
   EXPECT_EQ(form->StatusBar, " ComPort Off_Line ");
 }

@@ -139,11 +139,11 @@ TEST_F(SessionTest, QuitWithThePortClosedSendsNothing) {
 }
 
 TEST_F(SessionTest, PageGuardReturnsToTheDesigner) {
-  HVTPagChange(form);
+  PagesChange(form);
   EXPECT_TRUE(ui.boxes.empty());
   SetDesignerMode(form, kModeNew);
   form.ActivePage = Page::TestMonitor;
-  HVTPagChange(form);
+  PagesChange(form);
   EXPECT_EQ(form.ActivePage, Page::ProcedureDesigner);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{" ''Procedure Designer'' has not been save "});
 }

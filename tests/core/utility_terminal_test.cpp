@@ -150,14 +150,14 @@ TEST(UtilityUnreadableTest, RepliesThatNeverBecomeValidShowNothingAndAreNotWritt
 
 TEST_F(UtilityTest, TerminalSendReceiveAndClear) {
   form.SendEdit.text = "";
-  VrShadowButton1Click(form);
+  TerminalSendBtnClick(form);
   EXPECT_EQ(port.Written().back(), "\n") << "a lone line feed";
   form.SendEdit.text = "*IDN?";
-  VrShadowButton1Click(form);
+  TerminalSendBtnClick(form);
   EXPECT_EQ(port.Written().back(), "*IDN?\n");
-  VrShadowButton2Click(form);
+  TerminalReceiveBtnClick(form);
   EXPECT_EQ(form.ReceiveMemo, "HVT-7240,SIM00001,V3.05\r\n");
-  VrShadowButton2Click(form);
+  TerminalReceiveBtnClick(form);
   EXPECT_EQ(form.ReceiveMemo, "") << "nothing waiting empties the memo";
 }
 
@@ -166,7 +166,7 @@ TEST_F(UtilityTest, AfterClearAnAnswerToAnEarlierMeasIsNotParsed) {
   form.ResultRow = 1;
   form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
   form.LastCommand = "MEAS?";
-  VrShadowButton4Click(form);
+  TerminalClearBtnClick(form);
   EXPECT_EQ(form.LastCommand, "");
   port.WriteText("MEAS?\n");  // as if asked before the Clear
   clock.Advance(150);

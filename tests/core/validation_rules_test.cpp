@@ -257,7 +257,7 @@ const RuleCase kCases[] = {
     {"GbRefNotBelowHiSet", "HVT-7140", "GB", {}, {10, "100"}, kRefGb, {}},
     {"AcwRefEqualHiSet", "HVT-7110", "ACW", {}, {10, "1"}, kRef, {}},
     {"IrMegohmRefZero", "HVT-7140", "IR", {}, {10, "0"}, {}, {{10, "0"}}},
-    {"IrMegohmRefEqualHiSet", "HVT-7140", "IR", {}, {10, "9999"}, "M19M31", {}},
+    {"IrMegohmRefEqualHiSet", "HVT-7140", "IR", {}, {10, "9999"}, "IrMegohmRefRange", {}},
     {"IrGigohmRefOver", "HVT-7240", "IR", {{11, "G_ohm"}}, {10, "60"}, "M19M32", {}},
     // Ramp.
     {"RampRoundsToZero", "HVT-7110", "ACW", {}, {12, "0.04"}, kRamp, {{12, ""}}},
@@ -372,7 +372,8 @@ class ValidationRulesTest : public FormTest, public ::testing::WithParamInterfac
 };
 
 std::string FullWarning(std::string_view warning) {
-  if (warning == "M19M31") return "Step3" + std::string(kRef) + std::string(kRefIrMegohmRange);
+  if (warning == "IrMegohmRefRange")
+    return "Step3" + std::string(kRef) + std::string(kRefIrMegohmRange);
   if (warning == "M19M32") return "Step3" + std::string(kRef) + std::string(kRefIrGigohmRange);
   return "Step3" + std::string(warning);
 }

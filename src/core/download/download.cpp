@@ -76,7 +76,7 @@ void DownloadTimerTick(HvtForm& form) {
 
 void LoadProcedureStep(HvtForm& form) {
   form.CommandFailed = false;
-  form.HVTPagEnabled = false;
+  form.PagesEnabled = false;
   const int steps = form.ProDesGrid.RowCount() - 1;
   form.LoadStepsTotal = steps;
   form.LoadStepsDone = 0;
@@ -90,7 +90,7 @@ void LoadProcedureStep(HvtForm& form) {
     form.LoadStepsDone = step;
   }
   if (LineLost(form)) form.CommandFailed = true;
-  form.HVTPagEnabled = true;
+  form.PagesEnabled = true;
   if (form.CommandFailed && form.Connected()) {
     form.ProDesPanel.enabled = true;
     form.FocusedControl = Focus::ProDesPanel;

@@ -27,7 +27,7 @@ std::string Rewritten(const std::string& text, int decimals) {
   return FormatRounded(DecimalTextValue(text), decimals);
 }
 
-// N1: Hi_Set, Lo_Set, Ref and the ARC value of a step.
+// The limit cells of a step: Hi_Set, Lo_Set, Ref and the ARC value.
 std::string LimitCell(const std::string& text, int col, std::optional<TestFunction> function,
                       double& hiReference) {
   std::string value = text;
@@ -44,7 +44,7 @@ std::string LimitCell(const std::string& text, int col, std::optional<TestFuncti
   return value;  // IR, or a function the file should not hold: kept
 }
 
-// N2: Ramp and Timer.
+// The timing cells of a step: Ramp and Timer.
 std::string TimingCell(const std::string& text) {
   return Rewritten(IsDecimalText(text) ? text : "0.000", kTimingDecimals);
 }

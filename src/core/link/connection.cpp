@@ -43,13 +43,13 @@ BannerLayout LayoutOf(LabelGroup group) {
 void ShowBanner(HvtForm& form, const ModelInfo& model) {
   const BannerLayout layout = LayoutOf(model.labelGroup);
   form.TypeModeNoLab.caption = std::string(model.name);
-  form.ModeInfLab1 = {std::string(layout.first), true};
+  form.BannerFunctionsLine1 = {std::string(layout.first), true};
   form.BannerLines = layout.tallLayout ? 2 : 1;
   if (layout.tallLayout) {
-    form.ModeInfLab2 = {std::string(layout.second), true};
-    form.ModeInfLab3 = {"Tester", true};
+    form.BannerFunctionsLine2 = {std::string(layout.second), true};
+    form.BannerTesterLab = {"Tester", true};
   } else {
-    form.ModeInfLab2.visible = false;
+    form.BannerFunctionsLine2.visible = false;
   }
 }
 

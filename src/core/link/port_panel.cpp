@@ -8,7 +8,7 @@
 
 namespace hvt {
 
-void Serial1Click(HvtForm& form) {
+void SerialPortMenuClick(HvtForm& form) {
   if (form.Running) return;
   form.ComPortPanel.visible = true;
   form.TestStatusPanel.enabled = false;

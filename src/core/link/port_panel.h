@@ -11,7 +11,7 @@ struct HvtForm;
 inline constexpr std::string_view kPortAlreadyOpenMessage = "Com port have been opened!";
 inline constexpr std::string_view kPortErrorCaption = "HVT-7000";
 
-void Serial1Click(HvtForm& form);
+void SerialPortMenuClick(HvtForm& form);
 void SetComPortOkBtnClick(HvtForm& form);
 void SetComPortCancelBtnClick(HvtForm& form);
 

@@ -13,15 +13,15 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
       ProDesGrid(kProDesColumns, 2) {
   Caption = std::string(kWindowCaption);
 
-  Serial1 = {"Serial Port", true};
+  SerialPortMenu = {"Serial Port", true};
   CommonUtility1 = {"Common Utility", false};
   About1 = {"About", true};
 
   TestStatusPanel = {"", false, true};
   TypeModeNoLab = {std::string(kFamilyBanner), true};
-  ModeInfLab1 = {"AC / DC Withstanding Voltage", true};
-  ModeInfLab2 = {"Insulation Resistance / Ground Bond", true};
-  ModeInfLab3 = {"Tester", true};
+  BannerFunctionsLine1 = {"AC / DC Withstanding Voltage", true};
+  BannerFunctionsLine2 = {"Insulation Resistance / Ground Bond", true};
+  BannerTesterLab = {"Tester", true};
   TestResultGroupBox = {"Test Result", true, true};
   TestModeGroupBox = {"Test Mode", true, true};
   TestModeRadio = {{"Single", "Sequence"}, 1, true};

@@ -100,23 +100,24 @@ struct HvtForm {
   std::string Caption;
   std::string StatusBar;
   Page ActivePage = Page::TestMonitor;
-  bool HVTPagEnabled = true;
+  bool PagesEnabled = true;
   // The component a handler gave the keyboard focus to; the window moves the focus there
   // and clears it.
   Focus FocusedControl = Focus::None;
 
   // Menu.
-  MenuItem Serial1;
+  MenuItem SerialPortMenu;
   MenuItem CommonUtility1;
   MenuItem About1;
 
   // Test Status Monitor page.
   Panel TestStatusPanel;
   Label TypeModeNoLab;
-  Label ModeInfLab1;
-  Label ModeInfLab2;
-  Label ModeInfLab3;
-  // The function banner takes two lines (ModeInfLab1 and 2) or one (ModeInfLab1 alone).
+  Label BannerFunctionsLine1;
+  Label BannerFunctionsLine2;
+  Label BannerTesterLab;
+  // The function banner takes two lines (BannerFunctionsLine1 and 2) or one (BannerFunctionsLine1
+  // alone).
   int BannerLines = 2;
   Panel TestResultGroupBox;
   Grid TestResultGrid;

@@ -164,7 +164,7 @@ void CloseWithoutAsking(HvtForm& form) {
   ReleaseInstrument(form);
 }
 
-void HVTPagChange(HvtForm& form) {
+void PagesChange(HvtForm& form) {
   if (!form.ProDesSaveBtn.enabled) return;
   form.ui.ShowBox(form.WarningCaption, std::string(kNotSavedMessage), BoxIcon::Warning,
                   BoxButtons::Ok);

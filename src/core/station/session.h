@@ -29,7 +29,7 @@ bool FormCloseQuery(HvtForm& form);
 void CloseWithoutAsking(HvtForm& form);
 
 // Runs after the active page changed: the designer cannot be left with unsaved edits.
-void HVTPagChange(HvtForm& form);
+void PagesChange(HvtForm& form);
 
 void About1Click(HvtForm& form);
 

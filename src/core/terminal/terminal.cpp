@@ -4,18 +4,18 @@
 
 namespace hvt {
 
-void VrShadowButton1Click(HvtForm& form) {
+void TerminalSendBtnClick(HvtForm& form) {
   // A closed port takes nothing; the terminal says nothing of its own about it.
   form.HVTCom.WriteText(form.SendEdit.text + "\n");
   form.clock.Sleep(kTerminalSendPauseMs);
 }
 
-void VrShadowButton2Click(HvtForm& form) {
+void TerminalReceiveBtnClick(HvtForm& form) {
   form.ReceiveMemo = form.HVTCom.ReadText();
   form.RxBuffer.clear();
 }
 
-void VrShadowButton4Click(HvtForm& form) {
+void TerminalClearBtnClick(HvtForm& form) {
   form.RxBuffer.clear();
   form.LastCommand.clear();
   form.ReceiveMemo.clear();

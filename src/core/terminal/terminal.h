@@ -8,9 +8,9 @@ struct HvtForm;
 
 inline constexpr int kTerminalSendPauseMs = 100;
 
-void VrShadowButton1Click(HvtForm& form);  // Send
-void VrShadowButton2Click(HvtForm& form);  // Receive
-void VrShadowButton4Click(HvtForm& form);  // Clear
+void TerminalSendBtnClick(HvtForm& form);     // Send
+void TerminalReceiveBtnClick(HvtForm& form);  // Receive
+void TerminalClearBtnClick(HvtForm& form);    // Clear
 
 // Brings the hidden page into view (it has no tab until then), unless the designer holds
 // unsaved edits.
