@@ -6,6 +6,7 @@
 #include <clocale>
 #include <exception>
 
+#include "automation.h"
 #include "link/pace.h"
 #include "main_window.h"
 #include "platform/platform.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
                      &app::MainWindow::RestoreAndRaise);
     CloseOnStopSignals(window);
     window.show();
+    if (app::AutomatedRun()) app::ReportAutomated("ready", "");  // the guard is held
     if (const std::string notice = DataRootNotice(); !notice.empty()) {
       app::QtUi(&window).ShowBox(std::string(kWarningCaption), notice, BoxIcon::Warning,
                                  BoxButtons::Ok);

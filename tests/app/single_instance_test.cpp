@@ -22,12 +22,25 @@ class SingleInstanceTest : public QObject {
 
 namespace {
 
+// Waits up to ten seconds for the station to say it is up (its guard held, its window
+// shown); what it wrote on the way comes back in `output`.
+bool WaitUntilReady(QProcess& station, QByteArray& output) {
+  for (int i = 0; i < 100 && !output.contains("[ready]"); ++i) {
+    station.waitForReadyRead(100);
+    output += station.readAllStandardError();
+  }
+  return output.contains("[ready]");
+}
+
 QProcessEnvironment StationEnvironment(const QTemporaryDir& temp) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("TMPDIR"), temp.path());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
-  environment.insert(QStringLiteral("HOME"), temp.path());
+  // The data folder apart from the runtime folder, where the guard's socket is named
+  // HVT-7000 too.
+  QDir(temp.path()).mkdir(QStringLiteral("home"));
+  environment.insert(QStringLiteral("HOME"), temp.filePath(QStringLiteral("home")));
   environment.insert(QStringLiteral("HVT7000_AUTO_ANSWER_MS"), QStringLiteral("50"));
   return environment;
 }
@@ -55,8 +68,9 @@ void SingleInstanceTest::aStaleLockIsTakenOver() {
   station.setProcessEnvironment(StationEnvironment(temp));
   station.start(QStringLiteral(HVT_APP_PROGRAM), {});
   QVERIFY(station.waitForStarted());
-  QVERIFY2(!station.waitForFinished(2500), station.readAllStandardError().constData());
-  QVERIFY(!station.readAllStandardError().contains("[box]"));
+  QByteArray output;
+  QVERIFY2(WaitUntilReady(station, output), output.constData());
+  QVERIFY2(!output.contains("[box]"), output.constData());
   station.kill();
   station.waitForFinished();
 }
@@ -82,13 +96,8 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndEnds() {
   first.setProcessEnvironment(environment);
   first.start(QStringLiteral(HVT_APP_PROGRAM), {});
   QVERIFY(first.waitForStarted());
-  // The first instance holds the guard once its data folders exist.
-  for (int i = 0;
-       i < 500 && !QFile::exists(temp.filePath(QStringLiteral("HVT-7000/TestMeasureResult")));
-       ++i) {
-    QThread::msleep(10);
-  }
-  QThread::msleep(200);
+  QByteArray firstOutput;
+  QVERIFY2(WaitUntilReady(first, firstOutput), firstOutput.constData());
 
   QProcess second;
   second.setProcessEnvironment(environment);
@@ -99,7 +108,6 @@ void SingleInstanceTest::secondStartRaisesTheFirstAndEnds() {
   QVERIFY(second.readAllStandardError().contains("[box] '' HVT-7000 '' has already been opened!"));
 
   QVERIFY(first.state() == QProcess::Running);
-  QByteArray firstOutput;
   QTRY_VERIFY_WITH_TIMEOUT((firstOutput += first.readAllStandardError()).contains("[raise]"), 5000);
   first.kill();
   first.waitForFinished();

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,18 +70,32 @@ TEST_F(DiskRefusalTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysWhy) {
 }
 
 TEST_F(DiskRefusalTest, AReadOnlyFolderIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const auto locked = folder.Path() / "locked";
   std::filesystem::create_directory(locked);
   std::filesystem::permissions(
       locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  SetDesignerMode(form, kModeEdit);
-  ui.fileAnswers = {(locked / "x_ProDes.txt").string()};
-  ProDesSaveBtnClick(form);
+  // Root writes into read-only folders: the save is tried by an unprivileged child then.
+  const auto save = [&] {
+    SetDesignerMode(form, kModeEdit);
+    ui.fileAnswers = {(locked / "x_ProDes.txt").string()};
+    ProDesSaveBtnClick(form);
+    return ui.boxes.size() == 1 &&
+           ui.boxes[0].text.find("Permission denied") != std::string::npos && InEditMode(form);
+  };
+  if (geteuid() == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+      _exit(dropped && save() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the refusal was not reported as Permission denied";
+  } else {
+    EXPECT_TRUE(save()) << (ui.boxes.empty() ? "no box" : ui.boxes[0].text);
+  }
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_NE(ui.boxes[0].text.find("Permission denied"), std::string::npos);
-  EXPECT_TRUE(InEditMode(form));
 }
 
 }  // namespace

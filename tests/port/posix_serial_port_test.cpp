@@ -213,26 +213,29 @@ TEST_F(PosixSerialPortTest, ASignalDuringTheWriteWaitDoesNotLoseTheLine) {
   OpenPort();
   // Fill the line until the port has to wait for the peer to read.
   const std::string chunk(4096, 'a');
-  std::string everything;
   for (int i = 0; i < 256; ++i) {
     if (::write(port.WaitHandle(), chunk.data(), chunk.size()) <= 0) break;
-    everything += chunk;
   }
   struct sigaction action {};
   action.sa_handler = IgnoreSignal;  // no SA_RESTART: poll returns EINTR
   struct sigaction previous {};
   sigaction(SIGALRM, &action, &previous);
   const pthread_t self = pthread_self();
+  std::string received;
   std::thread peerThread([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pthread_kill(self, SIGALRM);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    peer.Read(100);  // the peer reads at last
+    // The peer reads at last, until the line written after the signal is in.
+    for (int i = 0; i < 50 && received.find("*IDN?\n") == std::string::npos; ++i) {
+      received += peer.Read(100);
+    }
   });
   port.WriteText("*IDN?\n");
   peerThread.join();
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_TRUE(port.Active()) << "a signal is not a lost line";
+  EXPECT_EQ(received.substr(received.size() > 6 ? received.size() - 6 : 0), "*IDN?\n");
 }
 
 TEST_F(PosixSerialPortTest, AMissingDeviceIsRefusedWithItsReason) {
