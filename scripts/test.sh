@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the release build with
-# warnings as errors, the core and simulator tests under ASan and UBSan, and the Windows
-# build of the core, the simulator, hvtctl and their tests, run under Wine.
+# Installs what is missing, checks the formatting, builds everything and runs every test:
+# the release build with warnings as errors, the core and simulator tests under ASan and
+# UBSan, and the Windows build of the core, the simulator, hvtctl and their tests, run
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+scripts/check-format.sh
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

@@ -18,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using testing::ReadAll;
 
 // The program itself, with its options and its trace, over a real pseudo-terminal.
 TEST(HvtctlProgramTest, IdentifiesTheSimulatorAndTracesTheLine) {

@@ -16,8 +16,8 @@ namespace hvt::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileText;
 using testing::ProgramProcess;
+using testing::ReadAll;
 
 const char* const kProcedure =
     "**********ProDesStep**********\n"
@@ -46,7 +46,7 @@ class WaysOutTest : public ::testing::Test {
   // The test control lines the tester received, in order.
   std::vector<std::string> TestLines() const {
     std::vector<std::string> lines;
-    std::istringstream text(FileText(transcript));
+    std::istringstream text(ReadAll(transcript));
     for (std::string line; std::getline(text, line);) {
       if (line.rfind("> FUNC:TEST", 0) == 0) lines.push_back(line.substr(2));
     }
@@ -57,7 +57,7 @@ class WaysOutTest : public ::testing::Test {
     const fs::path out = home.Path() / "state.txt";
     ProgramProcess ask(Tool("send --port 3 FUNC:TEST?") + " >" + out.string() + " 2>&1");
     ask.Wait();
-    return FileText(out);
+    return ReadAll(out);
   }
 
   testing::TempFolder home;
@@ -79,9 +79,9 @@ TEST_F(WaysOutTest, ASignalDuringTheDownloadNeverStartsATest) {
         " >" + out.string() + " 2>&1");
     ASSERT_TRUE(ProgramProcess::WaitForText(trace, "MANU:STEP 002")) << command;
     kill(tool.Pid(), signal);
-    EXPECT_EQ(tool.Wait(), 128 + signal) << command << ": " << FileText(out);
+    EXPECT_EQ(tool.Wait(), 128 + signal) << command << ": " << ReadAll(out);
     EXPECT_TRUE(TestLines().empty()) << command << " " << signal;
-    const std::string lines = FileText(trace);
+    const std::string lines = ReadAll(trace);
     EXPECT_NE(lines.find("> *RMTOFF"), std::string::npos) << "the tester is released";
     EXPECT_EQ(lines.find("MANU:STEP 003"), std::string::npos) << "stopped at the next line";
   }
@@ -102,10 +102,10 @@ TEST_F(WaysOutTest, ASignalDuringATestTurnsItOffAndWritesTheRows) {
                         " >" + out.string() + " 2>&1");
     ASSERT_TRUE(ProgramProcess::WaitForText(trace, "> FUNC:TEST ON")) << signal;
     kill(tool.Pid(), signal);
-    EXPECT_EQ(tool.Wait(), 128 + signal) << signal << ": " << FileText(out);
+    EXPECT_EQ(tool.Wait(), 128 + signal) << signal << ": " << ReadAll(out);
     ASSERT_FALSE(TestLines().empty());
     EXPECT_EQ(TestLines().back(), "FUNC:TEST OFF;:FUNC:TEST?") << signal;
-    EXPECT_NE(FileText(results.string() + "_TestMeasResult.txt").find("STOP"), std::string::npos)
+    EXPECT_NE(ReadAll(results.string() + "_TestMeasResult.txt").find("STOP"), std::string::npos)
         << signal;
     EXPECT_NE(TesterState().find("TEST OFF"), std::string::npos) << signal;
   }
@@ -144,9 +144,9 @@ TEST_F(WaysOutTest, OutputsThatCannotBeWrittenEndTheRunSafely) {
     fs::remove(status);
     ProgramProcess tool(c.command);
     int exit = tool.Wait(60);
-    if (fs::exists(status)) exit = std::stoi(FileText(status));
-    EXPECT_EQ(exit, c.exit) << c.name << ": " << FileText(err);
-    EXPECT_NE(FileText(err).find(c.says), std::string::npos) << c.name << ": " << FileText(err);
+    if (fs::exists(status)) exit = std::stoi(ReadAll(status));
+    EXPECT_EQ(exit, c.exit) << c.name << ": " << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find(c.says), std::string::npos) << c.name << ": " << ReadAll(err);
     const std::vector<std::string> lines = TestLines();
     if (c.endsMidRun && !lines.empty()) {
       EXPECT_EQ(lines.back(), "FUNC:TEST OFF;:FUNC:TEST?") << c.name;

@@ -15,14 +15,11 @@
 #include <string>
 #include <thread>
 
+#include "form_fixture.h"
+
 extern char** environ;
 
 namespace hvt::testing {
-
-inline std::string FileText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class ProgramProcess {
  public:
@@ -46,7 +43,7 @@ class ProgramProcess {
   static bool WaitForText(const std::filesystem::path& path, const std::string& text,
                           int seconds = 20) {
     for (int i = 0; i < seconds * 100; ++i) {
-      if (FileText(path).find(text) != std::string::npos) return true;
+      if (ReadAll(path).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
