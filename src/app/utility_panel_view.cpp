@@ -49,16 +49,16 @@ UtilityPanelView::UtilityPanelView(FormHost& host, QWidget* parent) : QObject(pa
   Label("LCD Brightness :", lcd, 14, 54);
   bright_ = MakeList(form.LCDBright, lcd, 150, 54);
 
-  auto* buzzer = new QGroupBox(QStringLiteral("BUZZER"), panel_);
-  buzzer->setGeometry(10, 136, 400, 110);
-  Label("Pass Sound :", buzzer, 14, 24);
-  passSound_ = MakeList(form.BuzzPassSoundSet, buzzer, 110, 24);
-  Label("Time :", buzzer, 236, 24);
-  passTime_ = MakeTime(buzzer, 290, 24, form.BuzzPassSoundTime);
-  Label("Fail Sound :", buzzer, 14, 66);
-  failSound_ = MakeList(form.BuzzFailSoundSet, buzzer, 110, 66);
-  Label("Time :", buzzer, 236, 66);
-  failTime_ = MakeTime(buzzer, 290, 66, form.BuzzFailSoundTime);
+  auto* buzzerBox = new QGroupBox(QStringLiteral("BUZZER"), panel_);
+  buzzerBox->setGeometry(10, 136, 400, 110);
+  Label("Pass Sound :", buzzerBox, 14, 24);
+  passSound_ = MakeList(form.BuzzPassSoundSet, buzzerBox, 110, 24);
+  Label("Time :", buzzerBox, 236, 24);
+  passTime_ = MakeTime(buzzerBox, 290, 24, form.BuzzPassSoundTime);
+  Label("Fail Sound :", buzzerBox, 14, 66);
+  failSound_ = MakeList(form.BuzzFailSoundSet, buzzerBox, 110, 66);
+  Label("Time :", buzzerBox, 236, 66);
+  failTime_ = MakeTime(buzzerBox, 290, 66, form.BuzzFailSoundTime);
 
   auto* ok = MakeButton(QStringLiteral("Ok"), "lime", panel_);
   ok->setGeometry(70, 256, 120, 48);

@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"'''' ComPort Off_Line !"},
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hvt

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"SplitReplies", [](sim::SimOptions& o) { o.splitGapMs = 100; }},
         PaceCase{"SplitPastThePause", [](sim::SimOptions& o) { o.splitGapMs = 200; }},
         PaceCase{"CablePulled", [](sim::SimOptions& o) { o.closeAfterCommands = 50; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(FastPaceTest, AHealthyDownloadIsAtLeastTwentyTimesFaster) {
   FastPace fast;

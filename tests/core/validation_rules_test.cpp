@@ -402,7 +402,7 @@ TEST_P(ValidationRulesTest, Check) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValidationRulesTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hvt

@@ -58,7 +58,8 @@ CheckResult CheckLoSet(RowReader& row) {
       case IrKind::Megohm: {
         const long long hi = row.Whole(kColHiSet);
         const long long lo = row.Whole(kColLoSet);
-        if (lo >= hi || lo < kIrMegohmLoSetMin || lo > kIrMegohmMax) {
+        const auto megohms = static_cast<double>(lo);
+        if (lo >= hi || megohms < kIrMegohmLoSetMin || megohms > kIrMegohmMax) {
           return Reject(row, std::string(kLoSetIrMegohm));
         }
         row.Write(kColLoSet, std::to_string(lo));
@@ -93,7 +94,9 @@ CheckResult CheckRef(RowReader& row) {
       case IrKind::Megohm: {
         const long long hi = row.Whole(kColHiSet);
         const long long ref = row.Whole(kColRef);
-        if (ref >= hi || ref > kIrMegohmMax) return Reject(row, RefIrText(model));
+        if (ref >= hi || static_cast<double>(ref) > kIrMegohmMax) {
+          return Reject(row, RefIrText(model));
+        }
         row.Write(kColRef, std::to_string(ref));
         return Accept(row);
       }

@@ -10,11 +10,13 @@ namespace {
 CheckResult CheckIrHiSetMegohm(RowReader& row) {
   const long long hi = row.Whole(kColHiSet);
   const long long lo = row.Whole(kColLoSet);
-  if (hi > kIrMegohmMax) {
+  if (static_cast<double>(hi) > kIrMegohmMax) {
     row.Write(kColHiSet, std::to_string(kIrMegohmNoUpperLimit));
     return EndEarly(row);
   }
-  if (hi < kIrMegohmHiSetMin || hi <= lo) return Reject(row, std::string(kHiSetIrMegohm));
+  if (static_cast<double>(hi) < kIrMegohmHiSetMin || hi <= lo) {
+    return Reject(row, std::string(kHiSetIrMegohm));
+  }
   return Accept(row);
 }
 
