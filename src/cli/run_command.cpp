@@ -23,9 +23,10 @@ constexpr int kTestSlackMs = 30000;  // beyond ramp and timer, before a test cou
 constexpr std::string_view kNoVerdict = "no verdict";
 
 std::string ResultLine(const Grid& results, int row) {
-  std::string line = "Loop " + results.Cell(0, row) + "  Step " + results.Cell(1, row);
-  if (!results.Cell(2, row).empty()) line += " " + results.Cell(2, row);
-  line += "  " + results.Cell(3, row);
+  std::string line =
+      "Loop " + results.Cell(kResultLoop, row) + "  Step " + results.Cell(kResultStep, row);
+  if (!results.Cell(kResultStepName, row).empty()) line += " " + results.Cell(kResultStepName, row);
+  line += "  " + results.Cell(kResultFunction, row);
   for (int col = kResultFirstReading; col <= kResultTime; ++col) {
     if (!results.Cell(col, row).empty()) line += "  " + results.Cell(col, row);
   }

@@ -22,28 +22,28 @@ void FillResultRow(HvtForm& form, int row, int step) {
   const bool arcOn = ArcIsOn(cell(kColArcMode));
   const bool withstand = kind && IsWithstand(*kind);
 
-  results.SetCell(0, row, std::to_string(form.CurLoop));
-  results.SetCell(1, row, cell(kColStep));
-  results.SetCell(2, row, cell(kColStepName));
-  results.SetCell(3, row, function);
-  results.SetCell(4, row, withFrequency ? cell(kColFreq) + " Hz" : cell(kColFreq));
-  results.SetCell(5, row, valueAndUnit(kColTestValue, kColTestUnit));
-  results.SetCell(6, row, valueAndUnit(kColHiSet, kColHiUnit));
-  results.SetCell(7, row, valueAndUnit(kColLoSet, kColLoUnit));
-  results.SetCell(8, row, valueAndUnit(kColRef, kColRefUnit));
-  results.SetCell(9, row, gb ? cell(kColRamp) : cell(kColRamp) + " S");
-  results.SetCell(10, row, cell(kColTimer) + " S");
+  results.SetCell(kResultLoop, row, std::to_string(form.CurLoop));
+  results.SetCell(kResultStep, row, cell(kColStep));
+  results.SetCell(kResultStepName, row, cell(kColStepName));
+  results.SetCell(kResultFunction, row, function);
+  results.SetCell(kResultFreq, row, withFrequency ? cell(kColFreq) + " Hz" : cell(kColFreq));
+  results.SetCell(kResultTestValue, row, valueAndUnit(kColTestValue, kColTestUnit));
+  results.SetCell(kResultHiSet, row, valueAndUnit(kColHiSet, kColHiUnit));
+  results.SetCell(kResultLoSet, row, valueAndUnit(kColLoSet, kColLoUnit));
+  results.SetCell(kResultRef, row, valueAndUnit(kColRef, kColRefUnit));
+  results.SetCell(kResultRamp, row, gb ? cell(kColRamp) : cell(kColRamp) + " S");
+  results.SetCell(kResultTimer, row, cell(kColTimer) + " S");
   std::string arc = cell(kColArcValue);
   if (arcOn) {
     arc += " mA";
   } else if (withstand) {
     arc = std::string(ArcModeText(ArcMode::Off));
   }
-  results.SetCell(11, row, arc);
-  results.SetCell(12, row, cell(kColPassHold));
-  results.SetCell(13, row, cell(kColFailMode));
-  results.SetCell(14, row, cell(kColMaxHold));
-  results.SetCell(15, row, cell(kColGround));
+  results.SetCell(kResultArc, row, arc);
+  results.SetCell(kResultPassHold, row, cell(kColPassHold));
+  results.SetCell(kResultFailMode, row, cell(kColFailMode));
+  results.SetCell(kResultMaxHold, row, cell(kColMaxHold));
+  results.SetCell(kResultGround, row, cell(kColGround));
 }
 
 }  // namespace hvt

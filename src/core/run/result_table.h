@@ -18,7 +18,21 @@ inline constexpr std::array<std::string_view, 3> kMeasureColumnCaptions = {"Volt
 
 // Result grid columns.
 inline constexpr int kResultLoop = 0;
+inline constexpr int kResultStep = 1;
+inline constexpr int kResultStepName = 2;
 inline constexpr int kResultFunction = 3;
+inline constexpr int kResultFreq = 4;
+inline constexpr int kResultTestValue = 5;
+inline constexpr int kResultHiSet = 6;
+inline constexpr int kResultLoSet = 7;
+inline constexpr int kResultRef = 8;
+inline constexpr int kResultRamp = 9;
+inline constexpr int kResultTimer = 10;
+inline constexpr int kResultArc = 11;
+inline constexpr int kResultPassHold = 12;
+inline constexpr int kResultFailMode = 13;
+inline constexpr int kResultMaxHold = 14;
+inline constexpr int kResultGround = 15;
 inline constexpr int kResultFirstReading = 16;
 inline constexpr int kResultSecondReading = 17;
 inline constexpr int kResultTime = 18;

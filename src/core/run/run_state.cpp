@@ -1,5 +1,6 @@
 #include "run/run_state.h"
 
+#include "run/result_table.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -20,7 +21,7 @@ void ShowRunEnded(HvtForm& form, std::string_view reason) {
 
 bool ResultSaveAllowed(const HvtForm& form) {
   const Grid& results = form.TestResultGrid;
-  const bool rows = results.RowCount() > 1 && !results.Cell(0, 1).empty();
+  const bool rows = results.RowCount() > 1 && !results.Cell(kResultLoop, 1).empty();
   return rows && !form.Running && form.MeasSaveBtn.enabled;
 }
 
