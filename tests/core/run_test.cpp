@@ -353,6 +353,51 @@ TEST_F(RunTest, AnOverRangeReadingOnAMegohmModelIsJudged) {
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS");
 }
 
+TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
+  std::vector<std::string> events;
+  form->OnRun.started = [&] { events.push_back("started"); };
+  form->OnRun.resumed = [&] { events.push_back("resumed"); };
+  form->OnRun.stepJudged = [&](int row) {
+    events.push_back("row " + std::to_string(row) + " " + Result(kResultJudgement, row));
+  };
+  form->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
+  Procedure(2, {{1, {kColPassHold, "On"}}});
+  form->LoopEdit.text = "2";
+  StartBtnClick(*form);
+  Idle();  // a pass hold after step 1: a pause, no end
+  StartBtnClick(*form);
+  Idle();               // step 2, then loop 2 pauses after step 1 again
+  StopBtnClick(*form);  // ends the paused run
+  port->Close();
+  HVTComLineLost(*form);  // after the end: nothing more to tell
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "row 1 PASS", "resumed", "row 2 PASS",
+                                              "row 3 PASS", "ended 1"}));
+
+  events.clear();
+  Reset({});
+  form->OnRun.started = [&] { events.push_back("started"); };
+  form->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
+  Procedure(2, {{2, {kColTimer, "30.0"}}});
+  StartBtnClick(*form);
+  Idle(2500);
+  port->Close();
+  HVTComLineLost(*form);
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "ended 4"})) << "the line lost";
+
+  for (const auto& [scenario, why] : {std::pair{sim::Scenario::AllPass, RunEnd::Completed},
+                                      {sim::Scenario::AllFailHi, RunEnd::FailStop}}) {
+    events.clear();
+    sim::SimOptions options;
+    options.scenario = scenario;
+    Reset(options);
+    form->OnRun.ended = [&](RunEnd end) { events.push_back("ended " + std::to_string(int(end))); };
+    Procedure(2, {{1, {kColFailMode, "Stop"}}});
+    StartBtnClick(*form);
+    Idle();
+    EXPECT_EQ(events, std::vector<std::string>{"ended " + std::to_string(int(why))});
+  }
+}
+
 TEST_F(RunTest, TheLastStepNeverHolds) {
   Procedure(1, {{1, {kColPassHold, "On"}}});
   StartBtnClick(*form);

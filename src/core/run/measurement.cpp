@@ -135,6 +135,7 @@ void MakeRunDecision(HvtForm& form) {
   }
   if (lastOfAll || (!passed && failMode == FailMode::Stop)) {
     ShowRunEnded(form);
+    TellRunEnded(form, lastOfAll ? RunEnd::Completed : RunEnd::FailStop);
   } else {  // a pause on a hold: Stop and the test mode stay as they are
     form.Running = false;
     form.RunHalted = true;

@@ -16,6 +16,7 @@ void EndRunOnBadMeasure(HvtForm& form) {
   form.ui.ShowBox(form.WarningCaption, std::string(kMeasureErrorMessage), BoxIcon::Warning,
                   BoxButtons::Ok);
   ShowRunEnded(form, kMeasureErrorReason);
+  TellRunEnded(form, RunEnd::MeasureError);
 }
 
 }  // namespace
@@ -67,6 +68,7 @@ void HVTComRxChar(HvtForm& form, int count) {
   form.MeasRetry = 0;
   form.RxBuffer.clear();
   form.RowJudged = true;
+  TellStepJudged(form, form.ResultRow);
   if (form.Running) MakeRunDecision(form);
 }
 

@@ -91,12 +91,14 @@ void StartBtnClick(HvtForm& form) {
   form.TestStatusPanel.enabled = false;
   form.StopBtn.enabled = true;
   form.MeasRetry = 0;
-  if (ResumeHolds(form)) {
+  const bool resume = ResumeHolds(form);
+  if (resume) {
     ++form.CurStep;
     ++form.ResultRow;
   } else {
     FreshRunStart(form);
   }
+  TellRunStarted(form, !resume);
   form.TestResultGrid.selectionColor = Color::Red;
   ShowRunStatus(form);
   StartTestStep(form, form.CurStep);
@@ -121,6 +123,7 @@ void StopBtnClick(HvtForm& form) {
   if (testUnderWay) {
     form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));
   }
+  TellRunEnded(form, RunEnd::Stopped);
   SendAndVerify(form, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
   form.TestModeGroupBox.enabled = true;
   ShowRunStatus(form);

@@ -25,10 +25,27 @@ bool ResultSaveAllowed(const HvtForm& form) {
   return rows && !form.Running && form.MeasSaveBtn.enabled;
 }
 
+void TellRunStarted(HvtForm& form, bool fresh) {
+  form.RunOpen = true;
+  const auto& tell = fresh ? form.OnRun.started : form.OnRun.resumed;
+  if (tell) tell();
+}
+
+void TellStepJudged(HvtForm& form, int row) {
+  if (form.OnRun.stepJudged) form.OnRun.stepJudged(row);
+}
+
+void TellRunEnded(HvtForm& form, RunEnd why) {
+  if (!form.RunOpen) return;
+  form.RunOpen = false;
+  if (form.OnRun.ended) form.OnRun.ended(why);
+}
+
 void ListenToTheLink(HvtForm& form) {
   form.OnLink.lineLost = [&form] {
     ShowRunEnded(form, kLineLostReason);
     ForgetDownload(form);
+    TellRunEnded(form, RunEnd::LineLost);  // a run going on or paused ends with the line
   };
   form.OnLink.identified = [&form] { ForgetDownload(form); };
 }

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-namespace hvt {
+#include "shell/hvt_form.h"
 
-struct HvtForm;
+namespace hvt {
 
 inline constexpr std::string_view kRunEndedText = "Run ended";
 inline constexpr std::string_view kLineLostReason = ": line lost";
@@ -16,6 +16,11 @@ inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement"
 // Ends the run; the status line says so (with `reason` after "Run ended") when a run was
 // going on or paused.
 void ShowRunEnded(HvtForm& form, std::string_view reason = {});
+
+// Tells the run's listeners, when there are any.
+void TellRunStarted(HvtForm& form, bool fresh);
+void TellStepJudged(HvtForm& form, int row);
+void TellRunEnded(HvtForm& form, RunEnd why);
 
 // The link's events as the run sees them: a lost line ends the run and forgets the
 // download; an identified instrument (perhaps another) forgets the download.

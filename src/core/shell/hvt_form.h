@@ -22,6 +22,9 @@ inline constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 inline constexpr int kLoopEditLength = 5;      // up to 99999 typed; 1..10000 accepted
 inline constexpr int kDurationEditLength = 7;  // up to 99999.9 typed; 0.5..999.9 accepted
 
+// Why a run ended.
+enum class RunEnd { Completed, Stopped, FailStop, MeasureError, LineLost };
+
 // The link to the instrument: closed (or open with no instrument identified), connected,
 // or lost with the loss already reported, so that a pulled cable is reported once and not
 // once per command. The port opening again starts from closed.
@@ -92,6 +95,15 @@ struct HvtForm {
   std::string FailMode;
   int MeasRetry = 0;
   bool ArrowKeyPressed = false;
+  // What the run tells those who keep its results (a store, a history, a chart), as it
+  // happens; the run never knows who listens. A judged step names its result row.
+  struct RunEvents {
+    std::function<void()> started;  // a fresh run, its first step about to start
+    std::function<void()> resumed;  // after a hold or a stop, with the next step
+    std::function<void(int row)> stepJudged;
+    std::function<void(RunEnd why)> ended;  // a pause on a hold is no end
+  } OnRun;
+  bool RunOpen = false;  // started or resumed, not ended yet: an end is told once
 
   // The folder that holds the data folders ("C:\HVT-7000" on Windows).
   std::string DataRoot;
