@@ -16,8 +16,55 @@
 #include "station/session.h"
 #include "stop_signals.h"
 
+namespace {
+
+// The window's command line: its options and the two that answer without a display.
+struct StationOptions {
+  QCommandLineOption trace{QStringLiteral("trace"),
+                           QStringLiteral("Write every line sent and received to <file>."),
+                           QStringLiteral("file")};
+  QCommandLineOption fast{
+      QStringLiteral("fast"),
+      QStringLiteral("Read each reply as soon as it is complete instead of after fixed pauses.")};
+  QCommandLineOption fastGap{
+      QStringLiteral("fast-gap"),
+      QStringLiteral("Pause after a line without a reply in the fast pace, in ms (default %1).")
+          .arg(hvt::kDefaultFastGapMs),
+      QStringLiteral("ms"), QString::number(hvt::kDefaultFastGapMs)};
+
+  void AddTo(QCommandLineParser& parser) const {
+    parser.setApplicationDescription(QStringLiteral("HVT-7000 remote-control station"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(trace);
+    parser.addOption(fast);
+    parser.addOption(fastGap);
+  }
+};
+
+bool AsksOnlyForHelpOrVersion(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--help" || word == "-h" || word == "--version" || word == "-v") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   using namespace hvt;
+  const StationOptions stationOptions;
+  // Help and version need no display: answered before the window's application exists.
+  if (AsksOnlyForHelpOrVersion(argc, argv)) {
+    QCoreApplication console(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("hvt7000"));
+    QCoreApplication::setApplicationVersion(app::ToQt(std::string(kStationVersion)));
+    QCommandLineParser parser;
+    stationOptions.AddTo(parser);
+    parser.process(console);  // prints and exits
+    return 0;
+  }
   QApplication application(argc, argv);
   // Qt sets the user's locale for the C library; numbers stay with the '.' everywhere.
   std::setlocale(LC_NUMERIC, "C");
@@ -39,27 +86,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     RaiseProcessPriority();
+    QCoreApplication::setApplicationVersion(app::ToQt(std::string(kStationVersion)));
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("HVT-7000 remote-control station"));
-    options.addHelpOption();
-    const QCommandLineOption trace(QStringLiteral("trace"),
-                                   QStringLiteral("Write every line sent and received to <file>."),
-                                   QStringLiteral("file"));
-    options.addOption(trace);
-    const QCommandLineOption fast(
-        QStringLiteral("fast"),
-        QStringLiteral("Read each reply as soon as it is complete instead of after fixed pauses."));
-    options.addOption(fast);
-    const QCommandLineOption fastGap(
-        QStringLiteral("fast-gap"),
-        QStringLiteral("Pause after a line without a reply in the fast pace, in ms (default %1).")
-            .arg(kDefaultFastGapMs),
-        QStringLiteral("ms"), QString::number(kDefaultFastGapMs));
-    options.addOption(fastGap);
+    stationOptions.AddTo(options);
     options.process(application);
-    const int gapMs = options.isSet(fast) ? std::max(0, options.value(fastGap).toInt()) : -1;
+    const int gapMs = options.isSet(stationOptions.fast)
+                          ? std::max(0, options.value(stationOptions.fastGap).toInt())
+                          : -1;
     app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
-                           app::FromQt(options.value(trace)), gapMs);
+                           app::FromQt(options.value(stationOptions.trace)), gapMs);
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
     CloseOnStopSignals(window);

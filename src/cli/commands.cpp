@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include "command_support.h"
 
 #include "common/number_text.h"
@@ -40,7 +41,17 @@ Station::Station(SerialPort& port, Clock& clock, std::ostream& messages,
 }
 
 int Identify(Station& station, const LinkOptions& link, bool json, std::ostream& out) {
-  if (!Connect(station, link, out)) return kExitLink;
+  std::ostringstream failure;
+  if (!Connect(station, link, failure)) {
+    std::string text = failure.str();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (json) {
+      out << nlohmann::json{{"error", text}}.dump() << "\n";
+    } else {
+      out << text << "\n";
+    }
+    return kExitLink;
+  }
   const HvtForm& form = station.form;
   if (json) {
     out << nlohmann::json{{"model", form.ModelName},
@@ -60,14 +71,17 @@ int Identify(Station& station, const LinkOptions& link, bool json, std::ostream&
 
 int Check(Station& station, const CheckOptions& options, std::ostream& out, std::ostream& err) {
   HvtForm& form = station.form;
-  const ModelInfo* model = FindModel(options.model);
+  // A model is known whatever the case it is typed in.
+  const ModelInfo* model = FindModel(ToUpper(Trim(options.model)));
   if (!model) {
-    err << "hvtctl: unsupported model '" << options.model << "'\n";
-    return kExitLink;
+    err << "hvtctl: unsupported model '" << options.model << "'; the models are";
+    for (const ModelInfo& known : Models()) err << " " << known.name;
+    err << "\n";
+    return kExitUsage;
   }
   std::vector<ReplacedCell> replaced;
   if (!LoadFile(station, options.file, err, &replaced)) return kExitLink;
-  form.ModelName = options.model;
+  form.ModelName = std::string(model->name);
   const bool newFirmware =
       !options.firmware.empty() && IsNewFirmware(*model, FirmwareNumber(options.firmware));
   std::vector<CellReport> reports;
@@ -132,7 +146,7 @@ int Download(Station& station, const LinkOptions& link, const std::string& file,
   }
   if (!form.Connected()) return kExitLink;
   ReleaseInstrument(form);
-  if (!form.Downloaded) return kExitFailed;
+  if (!form.Downloaded) return kExitRefused;
   out << "Loaded " << form.ProDesGrid.RowCount() - 1 << " steps into " << form.ModelName << "\n";
   return kExitOk;
 }

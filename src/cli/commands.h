@@ -16,8 +16,11 @@
 namespace hvt::cli {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // a rejected cell, a FAIL, a setting not verified
-inline constexpr int kExitLink = 2;    // the port, the instrument or a file let us down
+inline constexpr int kExitFailed =
+    1;                               // a unit that failed (FAIL, STOP, no verdict); a rejected cell
+inline constexpr int kExitLink = 2;  // the port, the instrument or a file let us down
+inline constexpr int kExitRefused = 3;  // the tester did not take the procedure (a download)
+inline constexpr int kExitUsage = 64;   // the command line itself is wrong
 // A signal that stopped the run: 128 + its number (130 for SIGINT, 143 for SIGTERM).
 inline constexpr int kExitSignalBase = 128;
 

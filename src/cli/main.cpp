@@ -9,6 +9,7 @@
 #include "link/pace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "shell/window_texts.h"
 #include "stop_signals.h"
 #include "traced_port.h"
 #include "watched_port.h"
@@ -24,6 +25,9 @@ int main(int argc, char* argv[]) {
   using namespace hvt::cli;
   CLI::App app{"hvtctl: drive an HVT-7000 tester from scripts, check procedure files"};
   app.require_subcommand(1);
+  // --trace and --fast go before or after the command.
+  app.fallthrough();
+  app.set_version_flag("--version", "hvtctl " + std::string(kStationVersion));
   LinkOptions link;
   std::string trace;
   bool json = false;
@@ -83,7 +87,28 @@ int main(int argc, char* argv[]) {
   addLink(send);
   send->add_option("LINE", lines, "lines to send")->required();
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {  // --help, --version
+    return app.exit(done);
+  } catch (const CLI::ParseError& error) {
+    // A word where a command belongs that is none: say which.
+    for (int i = 1; i < argc; ++i) {
+      const std::string word = argv[i];
+      if (word.empty() || word[0] == '-') continue;
+      const bool known = word == identify->get_name() || word == checkCommand->get_name() ||
+                         word == download->get_name() || word == runCommand->get_name() ||
+                         word == send->get_name();
+      if (!known) {
+        std::cerr << "hvtctl: unknown command '" << word
+                  << "' (commands: identify, check, download, run, send)\n";
+        return kExitUsage;
+      }
+      break;
+    }
+    app.exit(error);
+    return kExitUsage;
+  }
   run.single = mode == "single";
   run.continueOnHold = onHold == "continue";
 

@@ -43,7 +43,7 @@ int StepTimeoutMs(const HvtForm& form) {
 }
 
 // How a run ended, beyond its verdicts.
-enum class RunEnd { Finished, Signal, LinkLost, TestLost, OutputClosed };
+enum class SessionEnd { Finished, Signal, LinkLost, TestLost, OutputClosed };
 
 class RunSession {
  public:
@@ -61,16 +61,18 @@ class RunSession {
     if (!LoadFile(station_, options_.file, err_)) return kExitLink;
     form_.AbortRequested = [this] { return stop_ != 0; };
     if (!Connect(station_, link, err_)) {
-      end_ = stop_ != 0 ? RunEnd::Signal : RunEnd::LinkLost;
+      end_ = stop_ != 0 ? SessionEnd::Signal : SessionEnd::LinkLost;
       return Finish();
     }
     LoadProcedure(station_, out_);
     if (stop_ != 0) {
-      end_ = RunEnd::Signal;
+      end_ = SessionEnd::Signal;
     } else if (!form_.Connected()) {
-      end_ = RunEnd::LinkLost;
+      end_ = SessionEnd::LinkLost;
     } else if (form_.Downloaded) {
       RunLoops();
+    } else {
+      refused_ = true;
     }
     return Finish();
   }
@@ -97,7 +99,7 @@ class RunSession {
     int quietMs = 0;
     for (;;) {
       if (stop_ != 0) {
-        end_ = RunEnd::Signal;
+        end_ = SessionEnd::Signal;
         return;
       }
       station_.pump();
@@ -105,9 +107,9 @@ class RunSession {
       const int before = printed_;
       PrintRows(form_.RowJudged ? form_.ResultRow : form_.ResultRow - 1);
       if (printed_ != before) quietMs = 0;
-      if (end_ == RunEnd::OutputClosed) return;
+      if (end_ == SessionEnd::OutputClosed) return;
       if (!form_.Connected()) {
-        end_ = RunEnd::LinkLost;
+        end_ = SessionEnd::LinkLost;
         return;
       }
       if (form_.StepTimer.enabled) {
@@ -128,7 +130,7 @@ class RunSession {
       quietMs += kPollMs;
       if (quietMs > StepTimeoutMs(form_)) {
         err_ << "hvtctl: step " << form_.CurStep << " never reported its end\n";
-        end_ = RunEnd::TestLost;
+        end_ = SessionEnd::TestLost;
         return;
       }
     }
@@ -141,12 +143,12 @@ class RunSession {
     lastRow = std::min(lastRow, results.RowCount() - 1);
     while (printed_ < lastRow) {
       ++printed_;
-      if (end_ == RunEnd::OutputClosed) continue;
+      if (end_ == SessionEnd::OutputClosed) continue;
       out_ << ResultLine(results, printed_) << "\n";
       out_.flush();
       if (!out_) {
         err_ << "hvtctl: standard output cannot be written; the run is stopped\n";
-        end_ = RunEnd::OutputClosed;
+        end_ = SessionEnd::OutputClosed;
       }
     }
   }
@@ -164,13 +166,14 @@ class RunSession {
         err_ << "hvtctl: cannot write " << resultPath_ << ": " << error << "\n";
         written = false;
       } else {
-        (end_ == RunEnd::OutputClosed ? err_ : out_)
+        (end_ == SessionEnd::OutputClosed ? err_ : out_)
             << "Results written to " << resultPath_ << "\n";
       }
     }
     ReleaseInstrument(form_);
-    if (end_ == RunEnd::Signal) return kExitSignalBase + stop_;
-    if (end_ != RunEnd::Finished || !written || MeasureErrorShown()) return kExitLink;
+    if (end_ == SessionEnd::Signal) return kExitSignalBase + stop_;
+    if (end_ != SessionEnd::Finished || !written || MeasureErrorShown()) return kExitLink;
+    if (refused_) return kExitRefused;
     return EveryStepPassed() ? kExitOk : kExitFailed;
   }
 
@@ -201,8 +204,9 @@ class RunSession {
   std::ostream& out_;
   std::ostream& err_;
   std::string resultPath_;
-  RunEnd end_ = RunEnd::Finished;
-  int firstRow_ = 0;  // the run's first result row; 0 before it started
+  SessionEnd end_ = SessionEnd::Finished;
+  bool refused_ = false;  // the tester did not take the procedure
+  int firstRow_ = 0;      // the run's first result row; 0 before it started
   int printed_ = 0;
 };
 

@@ -37,7 +37,8 @@ const char* const kSimUsage =
     "  --port N                serial port number 1..20 to link (default 1)\n"
     "  --ports-dir DIR         folder for the COM<n> link (default $HOME/HVT-7000/ports)\n"
     "  --transcript FILE       write every line in (\"> \") and out (\"< \") to FILE\n"
-    "  --help                  this text\n";
+    "  --help                  this text\n"
+    "  --version               the version\n";
 
 namespace {
 
@@ -56,6 +57,7 @@ ParseStatus ParseSimArguments(const std::vector<std::string>& arguments, Program
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
     if (name == "--help" || name == "-h") return ParseStatus::Help;
+    if (name == "--version") return ParseStatus::Version;
     if (name == "--no-idn") {
       sim.noIdentity = true;
       continue;

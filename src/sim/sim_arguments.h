@@ -15,7 +15,7 @@ struct ProgramOptions {
   std::string transcript;  // file for every line in and out; empty: none
 };
 
-enum class ParseStatus { Run, Help, Error };
+enum class ParseStatus { Run, Help, Version, Error };
 
 // Reads the arguments after the program name. On Error, `error` says what is wrong.
 ParseStatus ParseSimArguments(const std::vector<std::string>& arguments, ProgramOptions& options,

@@ -82,6 +82,9 @@ int main(int argc, char* argv[]) {
     case ParseStatus::Help:
       std::cout << kSimUsage;
       return 0;
+    case ParseStatus::Version:
+      std::cout << "hvt7000-sim " << HVT_VERSION << "\n";
+      return 0;
     case ParseStatus::Error:
       std::cerr << "hvt7000-sim: " << error << "\nTry 'hvt7000-sim --help'.\n";
       return 2;

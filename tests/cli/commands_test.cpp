@@ -168,8 +168,13 @@ TEST_F(CommandsTest, CheckReportsWhatTheDownloadWouldRefuseAndWhatTheReaderRepla
 TEST_F(CommandsTest, CheckRefusesAnUnknownModelAndAMissingFile) {
   EXPECT_EQ(Check(*station, {"HVT-9999", "", File("a_ProDes.txt", kProcedure), false, "", false},
                   out, err),
-            kExitLink);
-  EXPECT_NE(err.str().find("unsupported model"), std::string::npos);
+            kExitUsage);
+  EXPECT_NE(err.str().find("unsupported model 'HVT-9999'; the models are HVT-7110 HVT-7120"),
+            std::string::npos);
+  EXPECT_EQ(Check(*station, {"hvt-7240", "", File("a_ProDes.txt", kProcedure), false, "", false},
+                  out, err),
+            kExitOk)
+      << "a model in any case";
   EXPECT_EQ(Check(*station, {"HVT-7240", "", "/nowhere/x_ProDes.txt", false, "", false}, out, err),
             kExitLink);
   EXPECT_NE(err.str().find("cannot read /nowhere/x_ProDes.txt"), std::string::npos);
@@ -185,7 +190,8 @@ TEST_F(CommandsTest, DownloadPrintsAProgressLinePerStep) {
   failing.errorAfterStep = 2;
   Reset(failing);
   EXPECT_EQ(Download(*station, {1, 115200}, File("p_ProDes.txt", kProcedure), stop, out, err),
-            kExitFailed);
+            kExitRefused)
+      << "a refused download is not a failed unit";
   EXPECT_NE(messages.str().find("Step2 ''Hi_Set'' parameter setting error !"), std::string::npos);
 }
 

@@ -139,6 +139,44 @@ TEST(HvtctlProgramTest, RunsTheStepsTheFileNumbersAndReportsOnlyTrueVerdicts) {
   EXPECT_EQ(ReadAll(transcript).find("RMTOFF;"), std::string::npos);
 }
 
+// The exit codes of the README's table, each from a real run of the program.
+TEST(HvtctlProgramTest, EveryExitCodeMeansOneThing) {
+  testing::TempFolder home;
+  const fs::path ports = home.Path() / "HVT-7000" / "ports";
+  testing::SimProcess passing(HVT_SIM_PROGRAM, ports, {"--port", "2", "--speed", "5"});
+  testing::SimProcess failing(HVT_SIM_PROGRAM, ports,
+                              {"--port", "3", "--speed", "5", "--scenario", "fail"});
+  // Each refuses once: one for the download, one for the run.
+  testing::SimProcess refusing(HVT_SIM_PROGRAM, ports, {"--port", "4", "--error-after-step", "1"});
+  testing::SimProcess refusingToo(HVT_SIM_PROGRAM, ports,
+                                  {"--port", "5", "--error-after-step", "1"});
+  ASSERT_TRUE(passing.WaitFor(ports / "COM2") && failing.WaitFor(ports / "COM3") &&
+              refusing.WaitFor(ports / "COM4") && refusingToo.WaitFor(ports / "COM5"));
+  const fs::path procedure = home.Path() / "p_ProDes.txt";
+  std::ofstream(procedure) << Procedure(
+      {"1 S ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.1 1 Off (null) Off Continue Off Off"});
+  const std::string file = " " + procedure.string();
+  const struct {
+    const char* name;
+    std::string arguments;
+    int exit;
+  } cases[] = {
+      {"every step passed", "run --port 2" + file, 0},
+      {"a unit that failed", "run --port 3" + file, 1},
+      {"no tester on the port", "run --port 9" + file, 2},
+      {"a refused download", "download --port 4" + file, 3},
+      {"a refused download in a run", "run --port 5" + file, 3},
+      {"a usage error", "run --port 2 --loops 0" + file, 64},
+      {"an unknown command", "runn --port 2" + file, 64},
+      {"an unknown model", "check --model HVT-1" + file, 64},
+      {"the version", "--version", 0},
+  };
+  std::string output;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hvtctl(home.Path(), c.arguments, output), c.exit) << c.name << "\n" << output;
+  }
+}
+
 TEST(HvtctlProgramTest, WithoutHomeItSaysWhereTheDataFolderWent) {
   testing::TempFolder place;
   const std::string command = "cd " + place.Path().string() + " && env -u HOME " + HVTCTL_PROGRAM +

@@ -10,6 +10,11 @@ inline constexpr std::string_view kFamilyBanner = "HVT-7000";
 inline constexpr std::string_view kApplicationTitle = "HVT-7000";
 inline constexpr std::string_view kWarningCaption = "Warning";
 inline constexpr std::string_view kVersionText = "Version:1.190808";
+#ifndef HVT_VERSION
+#define HVT_VERSION "unknown"
+#endif
+// The station software's version (the build's own), for --version.
+inline constexpr std::string_view kStationVersion = HVT_VERSION;
 
 inline constexpr std::string_view kTestMonitorPageCaption = "Test Status Monitor";
 inline constexpr std::string_view kProcedureDesignerPageCaption = "Procedure Designer";
