@@ -50,6 +50,7 @@ struct RunOptions {
   bool continueOnHold = true;
   std::string results;  // empty: no result file
   bool force = false;   // replace an existing result file
+  bool json = false;    // one JSON object per result row; progress on the error stream
 };
 
 struct CheckOptions {

@@ -81,6 +81,7 @@ int main(int argc, char* argv[]) {
       ->check(CLI::IsMember({"continue", "stop"}));
   runCommand->add_option("--results", run.results, "write the result file to OUT");
   runCommand->add_flag("--force", run.force, "replace an existing result file");
+  runCommand->add_flag("--json", run.json, "print one JSON object per result row");
 
   std::vector<std::string> lines;
   CLI::App* send = app.add_subcommand("send", "write raw lines and print what comes back");

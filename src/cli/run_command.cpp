@@ -1,6 +1,7 @@
 // hvtctl run: load a procedure, run every loop, print each result row as it is judged and
 // write the result file, however the run ends.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "command_support.h"
 #include "common/number_text.h"
@@ -34,6 +35,20 @@ std::string ResultLine(const Grid& results, int row) {
   return line + "  " + (verdict.empty() ? std::string(kNoVerdict) : verdict);
 }
 
+// A result row as one JSON object: loop, step, name, function, the three readings and the
+// verdict as the table shows them.
+std::string ResultJson(const Grid& results, int row) {
+  return nlohmann::json{{"loop", results.Cell(kResultLoop, row)},
+                        {"step", results.Cell(kResultStep, row)},
+                        {"name", results.Cell(kResultStepName, row)},
+                        {"function", results.Cell(kResultFunction, row)},
+                        {"first", results.Cell(kResultFirstReading, row)},
+                        {"second", results.Cell(kResultSecondReading, row)},
+                        {"time", results.Cell(kResultTime, row)},
+                        {"verdict", results.Cell(kResultJudgement, row)}}
+      .dump();
+}
+
 // The step's test time and some slack: a test that says nothing for longer is lost.
 int StepTimeoutMs(const HvtForm& form) {
   const auto seconds = [&](int col) {
@@ -64,7 +79,7 @@ class RunSession {
       end_ = stop_ != 0 ? SessionEnd::Signal : SessionEnd::LinkLost;
       return Finish();
     }
-    LoadProcedure(station_, out_);
+    LoadProcedure(station_, options_.json ? err_ : out_);
     if (stop_ != 0) {
       end_ = SessionEnd::Signal;
     } else if (!form_.Connected()) {
@@ -144,7 +159,8 @@ class RunSession {
     while (printed_ < lastRow) {
       ++printed_;
       if (end_ == SessionEnd::OutputClosed) continue;
-      out_ << ResultLine(results, printed_) << "\n";
+      out_ << (options_.json ? ResultJson(results, printed_) : ResultLine(results, printed_))
+           << "\n";
       out_.flush();
       if (!out_) {
         err_ << "hvtctl: standard output cannot be written; the run is stopped\n";
@@ -166,7 +182,7 @@ class RunSession {
         err_ << "hvtctl: cannot write " << resultPath_ << ": " << error << "\n";
         written = false;
       } else {
-        (end_ == SessionEnd::OutputClosed ? err_ : out_)
+        (end_ == SessionEnd::OutputClosed || options_.json ? err_ : out_)
             << "Results written to " << resultPath_ << "\n";
       }
     }

@@ -217,6 +217,22 @@ TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
 }
 
+TEST_F(CommandsTest, RunWithJsonPrintsOneObjectPerRowAndNothingElse) {
+  RunOptions options{File("p_ProDes.txt", kProcedure), false, 2, true, ""};
+  options.json = true;
+  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitOk) << err.str();
+  std::istringstream lines(out.str());
+  int rows = 0;
+  for (std::string line; std::getline(lines, line); ++rows) {
+    const auto row = nlohmann::json::parse(line);
+    EXPECT_EQ(row["verdict"], "PASS");
+    EXPECT_EQ(row["loop"], rows < 2 ? "1" : "2");
+  }
+  EXPECT_EQ(rows, 4);
+  EXPECT_NE(err.str().find("Loading Parameter .......... Step 1"), std::string::npos)
+      << "progress goes to the error stream";
+}
+
 TEST_F(CommandsTest, AnInterruptStopsTheTestOnTheInstrument) {
   std::string text = kProcedure;
   text.replace(text.find("0.5 1 Off"), 9, "0.5 60 Off");  // a long first test
