@@ -112,13 +112,7 @@ void StopBtnClick(HvtForm& form) {
   // and Stop on a paused run ends it.
   const bool testUnderWay = form.Running && !form.RowJudged;
   if (!testUnderWay) form.RunEnded = true;
-  form.RunHalted = true;
-  form.Running = false;
-  form.StartBtn.enabled = true;
-  form.MeasSaveBtn.enabled = true;
-  form.ClearTestResultBtn.enabled = true;
-  form.StopBtn.enabled = false;
-  form.TestResultGrid.selectionColor = Color::Yellow;
+  ShowRunHalted(form);
   form.RxBuffer.clear();
   if (testUnderWay) {
     form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));

@@ -9,9 +9,13 @@ void ShowRunEnded(HvtForm& form, std::string_view reason) {
   const bool underWay = form.Running || (!form.RunEnded && !form.RunStatusText.empty());
   if (underWay) form.RunStatusText = std::string(kRunEndedText) + std::string(reason);
   form.RunEnded = true;
+  ShowRunHalted(form);
+  form.TestModeGroupBox.enabled = true;
+}
+
+void ShowRunHalted(HvtForm& form) {
   form.Running = false;
   form.RunHalted = true;
-  form.TestModeGroupBox.enabled = true;
   form.StartBtn.enabled = true;
   form.MeasSaveBtn.enabled = true;
   form.ClearTestResultBtn.enabled = true;

@@ -17,6 +17,10 @@ inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement"
 // going on or paused.
 void ShowRunEnded(HvtForm& form, std::string_view reason = {});
 
+// No test runs any more (stopped or ended): Start, Save and Clear back, Stop gone, the
+// selection yellow.
+void ShowRunHalted(HvtForm& form);
+
 // Tells the run's listeners, when there are any.
 void TellRunStarted(HvtForm& form, bool fresh);
 void TellStepJudged(HvtForm& form, int row);
