@@ -5,6 +5,7 @@
 
 #include "download/download.h"
 #include "link/port_panel.h"
+#include "platform/platform.h"
 #include "run/step_timer.h"
 
 namespace hvt::cli {
@@ -30,7 +31,8 @@ bool Connect(Station& station, const LinkOptions& link, std::ostream& err) {
   if (!form.Connected()) {
     // A port that did not open has said why already; only an open one can lack a tester.
     if (form.HVTCom.Active()) {
-      err << "hvtctl: no supported instrument on serial port " << link.port << "\n";
+      err << "hvtctl: no supported instrument on serial port " << link.port << " ("
+          << PortDevicePath(link.port, form.DataRoot) << ")\n";
     } else {
       err << "hvtctl: serial port " << link.port << " is not open\n";
     }

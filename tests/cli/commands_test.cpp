@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "form_fixture.h"
+#include "platform/platform.h"
 #include "sim/instrument.h"
 
 namespace hvt::cli {
@@ -82,6 +83,10 @@ TEST_F(CommandsTest, IdentifyPrintsTheInstrumentAndItsRanges) {
   other.model = "XYZ-1";
   Reset(other);
   EXPECT_EQ(Identify(*station, {1, 115200}, false, out), kExitLink);
+  EXPECT_NE(out.str().find("no supported instrument on serial port 1 (" +
+                           PortDevicePath(1, station->form.DataRoot) + ")"),
+            std::string::npos)
+      << "the device tried is named: " << out.str();
 }
 
 TEST_F(CommandsTest, CheckReportsRewritesAndRejectionsWithTheExactMessages) {

@@ -73,6 +73,7 @@ TEST_F(WaysOutTest, ASignalDuringTheDownloadNeverStartsATest) {
   const fs::path out = home.Path() / "out.txt";
   for (const auto& [command, signal] :
        {std::pair{"run", SIGINT}, {"run", SIGTERM}, {"download", SIGINT}, {"download", SIGTERM}}) {
+    fs::remove(trace);  // the text waited for must come from this run
     ProgramProcess tool(
         Tool("--trace " + trace.string() + " " + command + " --port 3 " + Procedure().string(),
              false) +
