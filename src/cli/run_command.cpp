@@ -11,7 +11,6 @@
 #include "instrument/vocabulary.h"
 #include "link/connection.h"
 #include "link/link_status.h"
-#include "run/measurement.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "run/step_timer.h"
@@ -108,6 +107,7 @@ class RunSession {
   void RunLoops() {
     form_.TestModeRadio.index = options_.single ? 0 : 1;
     form_.LoopEdit.text = std::to_string(options_.loops);
+    form_.OnRun.ended = [this](RunEnd why) { measureError_ = why == RunEnd::MeasureError; };
     StartBtnClick(form_);
     firstRow_ = form_.ResultRow;
     printed_ = firstRow_ - 1;
@@ -188,16 +188,9 @@ class RunSession {
     }
     ReleaseInstrument(form_);
     if (end_ == SessionEnd::Signal) return kExitSignalBase + stop_;
-    if (end_ != SessionEnd::Finished || !written || MeasureErrorShown()) return kExitLink;
+    if (end_ != SessionEnd::Finished || !written || measureError_) return kExitLink;
     if (refused_) return kExitRefused;
     return EveryStepPassed() ? kExitOk : kExitFailed;
-  }
-
-  bool MeasureErrorShown() const {
-    for (const std::string& text : station_.ui.Shown()) {
-      if (text == kMeasureErrorMessage) return true;
-    }
-    return false;
   }
 
   // Every step of every loop has a row, and each row says PASS.
@@ -221,8 +214,9 @@ class RunSession {
   std::ostream& err_;
   std::string resultPath_;
   SessionEnd end_ = SessionEnd::Finished;
-  bool refused_ = false;  // the tester did not take the procedure
-  int firstRow_ = 0;      // the run's first result row; 0 before it started
+  bool refused_ = false;       // the tester did not take the procedure
+  bool measureError_ = false;  // the run ended on five bad result lines
+  int firstRow_ = 0;           // the run's first result row; 0 before it started
   int printed_ = 0;
 };
 

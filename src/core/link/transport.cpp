@@ -85,18 +85,21 @@ std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnde
 void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
                    const std::string& expected, std::optional<TestFunction> function) {
   const std::string line = Setting(command, argument, function) + ";:" + Query(command, function);
-  if (LineAbandoned(form)) {
-    form.CommandFailed = true;
-    return;
-  }
-  SendCommand(form, line);
-  // A line that is gone answers no repeat: it is reported once, and the setting fails at
-  // once instead of waiting through the repeats.
-  if (!form.HVTCom.Active()) {
+  // Sends the line; false when no reply can come: a stop was asked for (nothing was sent),
+  // or the line is gone (reported once; the setting fails at once instead of waiting
+  // through the repeats).
+  const auto send = [&] {
+    if (LineAbandoned(form)) {
+      form.CommandFailed = true;
+      return false;
+    }
+    SendCommand(form, line);
+    if (form.HVTCom.Active()) return true;
     ReportLinkLost(form);
     form.CommandFailed = true;
-    return;
-  }
+    return false;
+  };
+  if (!send()) return;
   const int lines = LinesOf(expected);
   bool lineEnded = false;
   std::string reply =
@@ -113,16 +116,7 @@ void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
     }
     if (testOff && reply == kTestOffReply) return;
     ++attempts;
-    if (LineAbandoned(form)) {
-      form.CommandFailed = true;
-      return;
-    }
-    SendCommand(form, line);
-    if (!form.HVTCom.Active()) {
-      ReportLinkLost(form);
-      form.CommandFailed = true;
-      return;
-    }
+    if (!send()) return;
     reply = ReadReplyAfter(form, ExtraWaitMs(command, kRepeatPauseMs, kTestQueryRepeatPauseMs),
                            lines, lineEnded);
   }

@@ -116,8 +116,7 @@ void ParseMeasurement(HvtForm& form, const std::string& line) {
 void MakeRunDecision(HvtForm& form) {
   const int steps = form.ProDesGrid.RowCount() - 1;
   const int loops = LoopCount(form);
-  const bool passed =
-      ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, form.ResultRow)) == Verdict::Pass;
+  const bool passed = ResultRowPassed(form);
   const std::optional<Switch> passHold = ParseSwitch(form.PassHold);
   const std::optional<FailMode> failMode = ParseFailMode(form.FailMode);
   const bool continues = failMode == FailMode::Continue;

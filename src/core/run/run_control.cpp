@@ -39,8 +39,7 @@ void FreshRunStart(HvtForm& form) {
 
 bool ResumeHolds(const HvtForm& form) {
   if (form.RunEnded || !form.RunHalted) return false;
-  const bool passed =
-      ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, form.ResultRow)) == Verdict::Pass;
+  const bool passed = ResultRowPassed(form);
   return (ParseSwitch(form.PassHold) == Switch::On && passed) ||
          (ParseFailMode(form.FailMode) == FailMode::Hold && !passed);
 }

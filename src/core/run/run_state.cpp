@@ -1,5 +1,7 @@
 #include "run/run_state.h"
 
+#include "designer/designer_modes.h"
+#include "instrument/vocabulary.h"
 #include "run/result_table.h"
 #include "shell/hvt_form.h"
 
@@ -21,6 +23,10 @@ void ShowRunHalted(HvtForm& form) {
   form.ClearTestResultBtn.enabled = true;
   form.StopBtn.enabled = false;
   form.TestResultGrid.selectionColor = Color::Yellow;
+}
+
+bool ResultRowPassed(const HvtForm& form) {
+  return ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, form.ResultRow)) == Verdict::Pass;
 }
 
 bool ResultSaveAllowed(const HvtForm& form) {
@@ -56,8 +62,7 @@ void ListenToTheLink(HvtForm& form) {
 
 void ForgetDownload(HvtForm& form) {
   form.Downloaded = false;
-  const bool designerEditing = form.ProDesSaveBtn.enabled;
-  form.ProDesLoadBtn.enabled = !designerEditing;
+  form.ProDesLoadBtn.enabled = !InEditMode(form);
 }
 
 }  // namespace hvt

@@ -30,6 +30,9 @@ void TellRunEnded(HvtForm& form, RunEnd why);
 // download; an identified instrument (perhaps another) forgets the download.
 void ListenToTheLink(HvtForm& form);
 
+// The result row under test reads PASS.
+bool ResultRowPassed(const HvtForm& form);
+
 // The result table can be saved whenever it holds rows and no test runs, connected or not.
 bool ResultSaveAllowed(const HvtForm& form);
 
