@@ -5,8 +5,8 @@
 # the station's limits or rules (it is the other end of the wire).
 # Run as: cmake -DCORE_DIR=<src/core> -DSIM_DIR=<src/sim> -P layers.cmake
 set(layers
-  "common:0" "platform:0" "instrument:1" "shell:2" "link:3" "designer:4" "download:5"
-  "run:6" "files:7" "utility:8" "terminal:8" "station:9")
+  "common:0" "platform:0" "instrument:1" "shell:2" "link:3" "designer:4" "run:5"
+  "download:6" "files:7" "utility:8" "terminal:8" "station:9")
 foreach(entry IN LISTS layers)
   string(REPLACE ":" ";" pair "${entry}")
   list(GET pair 0 folder)

@@ -21,9 +21,9 @@
 #include "port_panel_view.h"
 #include "port_watcher.h"
 #include "run/receive.h"
-#include "run/step_timer.h"
 #include "shell/window_texts.h"
 #include "station/session.h"
+#include "station/step_timer.h"
 #include "terminal/terminal.h"
 #include "terminal_page.h"
 #include "test_monitor_page.h"
@@ -79,10 +79,10 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
       port_ = std::move(traced);
     }
   }
-  form_ = std::make_unique<HvtForm>(ui_, clock_, *port_);
+  station_ = std::make_unique<Station>(ui_, clock_, *port_);
   if (fastGapMs >= 0) {
     pace_ = std::make_unique<FastPace>(fastGapMs);
-    form_->LinkPace = pace_.get();
+    station_->link.LinkPace = pace_.get();
   }
   const QLocale system = QLocale::system();
   const QString decimal = system.decimalPoint();
@@ -90,13 +90,13 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   ApplyLocaleSeparators(Form(), decimal.isEmpty() ? '.' : decimal.at(0).toLatin1(),
                         group.isEmpty() ? ',' : group.at(0).toLatin1());
   QLocale::setDefault(QLocale::c());  // every number shown or parsed uses '.'
-  InitSession(Form(), {dataRoot, programFile});
+  InitSession(*station_, {dataRoot, programFile});
 
-  port_->SetRxCharHandler([this](int count) { HVTComRxChar(Form(), count); });
+  port_->SetRxCharHandler([this](int count) { HVTComRxChar(station_->run, count); });
   portWatcher_ = new PortWatcher(
       *port_,
       [this] {
-        HVTComLineLost(Form());
+        HVTComLineLost(station_->link);
         Render();
       },
       this);
@@ -123,9 +123,9 @@ MainWindow::~MainWindow() {
   delete takeCentralWidget();
 }
 
-void MainWindow::Handle(const std::function<void(HvtForm&)>& handler) {
+void MainWindow::HandleStation(const std::function<void(Station&)>& handler) {
   ++handling_;
-  handler(Form());
+  handler(*station_);
   --handling_;
   Render();
 }
@@ -210,7 +210,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (FormCloseQuery(Form())) {
+  if (FormCloseQuery(*station_)) {
     event->accept();
   } else {
     event->ignore();
@@ -238,7 +238,7 @@ void MainWindow::Render() {
   serial1_->setEnabled(form.SerialPortMenu.enabled);
   commonUtility1_->setEnabled(form.CommonUtility1.enabled);
 
-  testMonitorPage_->Render(form);
+  testMonitorPage_->Render(station_->run);
   designerPage_->Render(form);
   terminalPage_->Render(form);
   portPanel_->Render(form);

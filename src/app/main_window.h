@@ -36,8 +36,8 @@ class MainWindow : public QMainWindow, public FormHost {
              const std::string& tracePath = "", int fastGapMs = -1);
   ~MainWindow() override;
 
-  HvtForm& Form() override { return *form_; }
-  void Handle(const std::function<void(HvtForm&)>& handler) override;
+  Station& TheStation() override { return *station_; }
+  void HandleStation(const std::function<void(Station&)>& handler) override;
   bool Rendering() const override { return rendering_; }
 
   // Shows the form's state in the widgets.
@@ -60,7 +60,7 @@ class MainWindow : public QMainWindow, public FormHost {
   WaitingClock clock_;
   QtUi ui_;
   std::unique_ptr<WatchedPort> port_;
-  std::unique_ptr<HvtForm> form_;
+  std::unique_ptr<Station> station_;
   std::unique_ptr<Pace> pace_;
   PortWatcher* portWatcher_ = nullptr;
   bool rendering_ = false;

@@ -45,15 +45,15 @@ PortPanelView::PortPanelView(FormHost& host, QWidget* parent) : QObject(parent),
   setComPortCancelBtn_->setObjectName(QStringLiteral("SetComPortCancelBtn"));
 
   connect(setComPortOkBtn_, &QPushButton::clicked, this, [this] {
-    host_.Handle([this](HvtForm& f) {
-      ReadChoices(f);
-      SetComPortOkBtnClick(f);
+    host_.Handle([this](Link& link) {
+      ReadChoices(link.form);
+      SetComPortOkBtnClick(link);
     });
   });
   connect(setComPortCancelBtn_, &QPushButton::clicked, this, [this] {
-    host_.Handle([this](HvtForm& f) {
-      ReadChoices(f);
-      SetComPortCancelBtnClick(f);
+    host_.Handle([this](Link& link) {
+      ReadChoices(link.form);
+      SetComPortCancelBtnClick(link);
     });
   });
 }

@@ -29,9 +29,9 @@ TerminalPage::TerminalPage(FormHost& host, QWidget* parent) : QWidget(parent), h
   receive->setObjectName(QStringLiteral("VrShadowButton2"));
   clear->setObjectName(QStringLiteral("VrShadowButton4"));
   connect(send, &QPushButton::clicked, this, [this] {
-    host_.Handle([this](HvtForm& form) {
-      form.SendEdit.text = FromQt(sendEdit_->text());
-      TerminalSendBtnClick(form);
+    host_.Handle([this](Link& link) {
+      link.form.SendEdit.text = FromQt(sendEdit_->text());
+      TerminalSendBtnClick(link);
     });
   });
   connect(receive, &QPushButton::clicked, this, [this] { host_.Handle(TerminalReceiveBtnClick); });

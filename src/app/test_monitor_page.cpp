@@ -165,7 +165,7 @@ bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        host_.Handle([](HvtForm& f) { LoopEditKeyDown(f, kKeyEnter); });
+        host_.Handle([](Run& run) { LoopEditKeyDown(run, kKeyEnter); });
         return true;
       }
     }
@@ -175,14 +175,15 @@ bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
     const auto* press = static_cast<QMouseEvent*>(event);
     const QModelIndex index = testResultGrid_->indexAt(press->position().toPoint());
     if (press->button() == Qt::LeftButton && index.isValid()) {
-      host_.Handle([&](HvtForm& f) { TestResultGridMouseDown(f, index.row() + 1); });
+      host_.Handle([&](Run& run) { TestResultGridMouseDown(run, index.row() + 1); });
     }
     return true;  // the selection is the form's
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TestMonitorPage::Render(const HvtForm& form) {
+void TestMonitorPage::Render(const Run& run) {
+  const HvtForm& form = run.form;
   testStatusPanel_->setEnabled(form.TestStatusPanel.enabled);
   ShowLabel(typeModeNoLab_, form.TypeModeNoLab);
   typeModeNoLab_->move(20, 4);
@@ -200,11 +201,11 @@ void TestMonitorPage::Render(const HvtForm& form) {
   ShowButton(startBtn_, form.StartBtn);
   ShowButton(stopBtn_, form.StopBtn);
   ShowButton(measSaveBtn_, form.MeasSaveBtn);
-  measSaveBtn_->setEnabled(ResultSaveAllowed(form));
+  measSaveBtn_->setEnabled(ResultSaveAllowed(run));
   ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
   testResultModel_->Refresh();
   runStatus_->setText(ToQt(form.RunStatusText));
-  loadedProcedure_->setText(ToQt(LoadedProcedureText(form)));
+  loadedProcedure_->setText(ToQt(LoadedProcedureText(run)));
 
   const Grid& results = form.TestResultGrid;
   // The selection is red while a run goes on, yellow otherwise.
@@ -228,8 +229,8 @@ void TestMonitorPage::Render(const HvtForm& form) {
   // The newest row stays in view as the table grows.
   if (results.RowCount() != shownResultRows_) {
     shownResultRows_ = results.RowCount();
-    if (form.ResultRow >= 1 && form.ResultRow < results.RowCount()) {
-      testResultGrid_->scrollTo(testResultModel_->index(form.ResultRow - 1, 0));
+    if (run.ResultRow >= 1 && run.ResultRow < results.RowCount()) {
+      testResultGrid_->scrollTo(testResultModel_->index(run.ResultRow - 1, 0));
     }
   }
 }

@@ -22,7 +22,7 @@ class TestMonitorPage : public QWidget {
   Q_OBJECT
  public:
   TestMonitorPage(FormHost& host, QWidget* parent = nullptr);
-  void Render(const HvtForm& form);
+  void Render(const Run& run);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -79,9 +79,9 @@ UtilityPanelView::UtilityPanelView(FormHost& host, QWidget* parent) : QObject(pa
   for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
 
   connect(ok, &QPushButton::clicked, this, [this] {
-    host_.Handle([this](HvtForm& f) {
-      ReadControls(f);
-      CommonUtilityOkBtnClick(f);
+    host_.Handle([this](Link& link) {
+      ReadControls(link.form);
+      CommonUtilityOkBtnClick(link);
     });
   });
   connect(cancel, &QPushButton::clicked, this,
@@ -120,16 +120,16 @@ bool UtilityPanelView::eventFilter(QObject* watched, QEvent* event) {
   if (time && !host_.Rendering() && panel_->isVisible()) {
     const Buzzer buzzer = watched == passTime_ ? Buzzer::Pass : Buzzer::Fail;
     if (event->type() == QEvent::FocusOut && FocusMovedOn(static_cast<QFocusEvent*>(event))) {
-      host_.Handle([this, buzzer](HvtForm& f) {
-        ReadControls(f);
-        BuzzSoundTimeExit(f, buzzer);
+      host_.Handle([this, buzzer](Link& link) {
+        ReadControls(link.form);
+        BuzzSoundTimeExit(link, buzzer);
       });
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        host_.Handle([this, buzzer](HvtForm& f) {
-          ReadControls(f);
-          BuzzSoundTimeKeyDown(f, buzzer, kKeyEnter);
+        host_.Handle([this, buzzer](Link& link) {
+          ReadControls(link.form);
+          BuzzSoundTimeKeyDown(link, buzzer, kKeyEnter);
         });
         return true;
       }

@@ -6,7 +6,7 @@
 #include "download/download.h"
 #include "link/port_panel.h"
 #include "platform/platform.h"
-#include "run/step_timer.h"
+#include "station/step_timer.h"
 
 namespace hvt::cli {
 
@@ -27,10 +27,10 @@ bool Connect(Station& station, const LinkOptions& link, std::ostream& err) {
   HvtForm& form = station.form;
   form.SetComPort.index = link.port - 1;
   form.BaudRate.index = BaudIndex(link.baud);
-  SetComPortOkBtnClick(form);
-  if (!form.Connected()) {
+  SetComPortOkBtnClick(station.link);
+  if (!station.link.Connected()) {
     // A port that did not open has said why already; only an open one can lack a tester.
-    if (form.HVTCom.Active()) {
+    if (station.link.HVTCom.Active()) {
       err << "hvtctl: no supported instrument on serial port " << link.port << " ("
           << PortDevicePath(link.port, form.DataRoot) << ")\n";
     } else {
@@ -54,9 +54,9 @@ bool LoadProcedure(Station& station, std::ostream& progress) {
   HvtForm& form = station.form;
   station.ui.SetOnProcessMessages([&] { progress << form.LoadParaHVTPanel.caption << "\n"; });
   ProDesLoadBtnClick(form);
-  StepTimerTimer(form);
+  StepTimerTimer(station.run);
   station.ui.SetOnProcessMessages({});
-  return form.Downloaded;
+  return station.run.Downloaded;
 }
 
 }  // namespace hvt::cli

@@ -22,8 +22,8 @@
 #include "run/receive.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
-#include "run/step_timer.h"
 #include "station/session.h"
+#include "station/step_timer.h"
 
 namespace hvt::cli {
 namespace {
@@ -35,9 +35,9 @@ constexpr int kSendReplyWaitMs = 300;
 
 Station::Station(SerialPort& port, Clock& clock, std::ostream& messages,
                  const std::string& dataRoot, const std::string& programFile)
-    : ui(messages), form(ui, clock, port) {
-  InitSession(form, {dataRoot, programFile});
-  port.SetRxCharHandler([this](int count) { HVTComRxChar(form, count); });
+    : ui(messages), core(ui, clock, port) {
+  InitSession(core, {dataRoot, programFile});
+  port.SetRxCharHandler([this](int count) { HVTComRxChar(run, count); });
 }
 
 int Identify(Station& station, const LinkOptions& link, bool json, std::ostream& out) {
@@ -65,7 +65,7 @@ int Identify(Station& station, const LinkOptions& link, bool json, std::ostream&
         << "\nFirmware: " << form.FirmwareText
         << "\nExtended ranges: " << (form.NewFirmware ? "yes" : "no") << "\n";
   }
-  ReleaseInstrument(station.form);
+  ReleaseInstrument(station.link);
   return kExitOk;
 }
 
@@ -135,18 +135,18 @@ int Download(Station& station, const LinkOptions& link, const std::string& file,
              const StopSignal& stop, std::ostream& out, std::ostream& err) {
   HvtForm& form = station.form;
   if (!LoadFile(station, file, err)) return kExitLink;
-  form.AbortRequested = [&stop] { return stop != 0; };
+  station.link.AbortRequested = [&stop] { return stop != 0; };
   if (!Connect(station, link, err)) return kExitLink;
   LoadProcedure(station, out);
-  form.AbortRequested = {};  // what follows only hands the instrument back
+  station.link.AbortRequested = {};  // what follows only hands the instrument back
   if (stop != 0) {
     err << "hvtctl: stopped during the download\n";
-    ReleaseInstrument(form);
+    ReleaseInstrument(station.link);
     return kExitSignalBase + stop;
   }
-  if (!form.Connected()) return kExitLink;
-  ReleaseInstrument(form);
-  if (!form.Downloaded) return kExitRefused;
+  if (!station.link.Connected()) return kExitLink;
+  ReleaseInstrument(station.link);
+  if (!station.run.Downloaded) return kExitRefused;
   out << "Loaded " << form.ProDesGrid.RowCount() - 1 << " steps into " << form.ModelName << "\n";
   return kExitOk;
 }
@@ -155,23 +155,23 @@ int Send(Station& station, const LinkOptions& link, const std::vector<std::strin
          std::ostream& out, std::ostream& err) {
   HvtForm& form = station.form;
   form.BaudRate.index = BaudIndex(link.baud);
-  ApplyBaudRate(form, form.BaudRate.index);
-  if (!OpenComPort(form, link.port)) {
+  ApplyBaudRate(station.link, form.BaudRate.index);
+  if (!OpenComPort(station.link, link.port)) {
     err << "hvtctl: cannot open serial port " << link.port << "\n";
     return kExitLink;
   }
   for (const std::string& line : lines) {
-    form.HVTCom.WriteText(line + "\n");
+    station.link.HVTCom.WriteText(line + "\n");
     std::string reply;
     for (int waited = 0; waited < kSendReplyWaitMs; waited += kPollMs) {
       form.clock.Sleep(kPollMs);
-      reply += form.HVTCom.ReadText();
+      reply += station.link.HVTCom.ReadText();
       if (!reply.empty() && reply.back() == '\n') break;
     }
     out << "> " << line << "\n";
     if (!reply.empty()) out << "< " << VisibleText(reply) << "\n";
   }
-  form.HVTCom.Close();
+  station.link.HVTCom.Close();
   return kExitOk;
 }
 

@@ -11,7 +11,7 @@
 #include "console_ui.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
-#include "shell/hvt_form.h"
+#include "station/station.h"
 
 namespace hvt::cli {
 
@@ -33,7 +33,10 @@ struct Station {
   Station(SerialPort& port, Clock& clock, std::ostream& messages, const std::string& dataRoot,
           const std::string& programFile = "");
   ConsoleUi ui;
-  HvtForm form;
+  hvt::Station core;
+  HvtForm& form = core.form;
+  Link& link = core.link;
+  hvt::Run& run = core.run;
   // Lets waiting characters reach the receive handler (the window's idle moment).
   std::function<void()> pump;
 };
@@ -66,8 +69,8 @@ int Identify(Station& station, const LinkOptions& link, bool json, std::ostream&
 int Check(Station& station, const CheckOptions& options, std::ostream& out, std::ostream& err);
 int Download(Station& station, const LinkOptions& link, const std::string& file,
              const StopSignal& stop, std::ostream& out, std::ostream& err);
-int Run(Station& station, const LinkOptions& link, const RunOptions& options,
-        const StopSignal& stop, std::ostream& out, std::ostream& err);
+int RunProcedure(Station& station, const LinkOptions& link, const RunOptions& options,
+                 const StopSignal& stop, std::ostream& out, std::ostream& err);
 int Send(Station& station, const LinkOptions& link, const std::vector<std::string>& lines,
          std::ostream& out, std::ostream& err);
 

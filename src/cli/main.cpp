@@ -130,9 +130,9 @@ int main(int argc, char* argv[]) {
     tracedPort = traced.get();
     port = std::move(traced);
   }
-  Station station(*port, clock, std::cerr, DefaultDataRoot(), RunningProgramFile());
+  cli::Station station(*port, clock, std::cerr, DefaultDataRoot(), RunningProgramFile());
   FastPace fastPace(fastGap);
-  if (fast) station.form.LinkPace = &fastPace;
+  if (fast) station.link.LinkPace = &fastPace;
   WatchedPort* watched = port.get();
   station.pump = [watched] { watched->NotifyIfData(); };
 
@@ -144,7 +144,7 @@ int main(int argc, char* argv[]) {
   } else if (*download) {
     status = Download(station, link, downloadFile, stopSignal, std::cout, std::cerr);
   } else if (*runCommand) {
-    status = Run(station, link, run, stopSignal, std::cout, std::cerr);
+    status = RunProcedure(station, link, run, stopSignal, std::cout, std::cerr);
   } else {
     status = Send(station, link, lines, std::cout, std::cerr);
   }

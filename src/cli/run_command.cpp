@@ -13,7 +13,7 @@
 #include "link/link_status.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
-#include "run/step_timer.h"
+#include "station/step_timer.h"
 
 namespace hvt::cli {
 namespace {
@@ -49,9 +49,9 @@ std::string ResultJson(const Grid& results, int row) {
 }
 
 // The step's test time and some slack: a test that says nothing for longer is lost.
-int StepTimeoutMs(const HvtForm& form) {
+int StepTimeoutMs(const hvt::Run& run) {
   const auto seconds = [&](int col) {
-    return DecimalTextValue(form.ProDesGrid.Cell(col, form.CurStep));
+    return DecimalTextValue(run.form.ProDesGrid.Cell(col, run.CurStep));
   };
   return static_cast<int>((seconds(kColRamp) + seconds(kColTimer)) * 1000) + kTestSlackMs;
 }
@@ -65,6 +65,8 @@ class RunSession {
              std::ostream& err)
       : station_(station),
         form_(station.form),
+        link_(station.link),
+        run_(station.run),
         options_(options),
         stop_(stop),
         out_(out),
@@ -73,7 +75,7 @@ class RunSession {
   int Go(const LinkOptions& link) {
     if (!ResultPathFree()) return kExitLink;
     if (!LoadFile(station_, options_.file, err_)) return kExitLink;
-    form_.AbortRequested = [this] { return stop_ != 0; };
+    link_.AbortRequested = [this] { return stop_ != 0; };
     if (!Connect(station_, link, err_)) {
       end_ = stop_ != 0 ? SessionEnd::Signal : SessionEnd::LinkLost;
       return Finish();
@@ -81,9 +83,9 @@ class RunSession {
     LoadProcedure(station_, options_.json ? err_ : out_);
     if (stop_ != 0) {
       end_ = SessionEnd::Signal;
-    } else if (!form_.Connected()) {
+    } else if (!link_.Connected()) {
       end_ = SessionEnd::LinkLost;
-    } else if (form_.Downloaded) {
+    } else if (run_.Downloaded) {
       RunLoops();
     } else {
       refused_ = true;
@@ -107,9 +109,9 @@ class RunSession {
   void RunLoops() {
     form_.TestModeRadio.index = options_.single ? 0 : 1;
     form_.LoopEdit.text = std::to_string(options_.loops);
-    form_.OnRun.ended = [this](RunEnd why) { measureError_ = why == RunEnd::MeasureError; };
-    StartBtnClick(form_);
-    firstRow_ = form_.ResultRow;
+    run_.OnRun.ended = [this](RunEnd why) { measureError_ = why == RunEnd::MeasureError; };
+    StartBtnClick(run_);
+    firstRow_ = run_.ResultRow;
     printed_ = firstRow_ - 1;
     int quietMs = 0;
     for (;;) {
@@ -118,33 +120,33 @@ class RunSession {
         return;
       }
       station_.pump();
-      HVTComLineLost(form_);  // a hang-up is noticed as the window notices it
+      HVTComLineLost(link_);  // a hang-up is noticed as the window notices it
       const int before = printed_;
-      PrintRows(form_.RowJudged ? form_.ResultRow : form_.ResultRow - 1);
+      PrintRows(run_.RowJudged ? run_.ResultRow : run_.ResultRow - 1);
       if (printed_ != before) quietMs = 0;
       if (end_ == SessionEnd::OutputClosed) return;
-      if (!form_.Connected()) {
+      if (!link_.Connected()) {
         end_ = SessionEnd::LinkLost;
         return;
       }
       if (form_.StepTimer.enabled) {
         form_.clock.Sleep(form_.StepTimer.intervalMs);
-        StepTimerTimer(form_);
+        StepTimerTimer(run_);
         continue;
       }
-      if (!form_.Running) {
-        if (form_.RunEnded) return;
+      if (!run_.Running) {
+        if (run_.RunEnded) return;
         if (!options_.continueOnHold) {  // a hold ends the run here
-          StopBtnClick(form_);
+          StopBtnClick(run_);
           return;
         }
-        StartBtnClick(form_);  // a hold: go on with the next step
+        StartBtnClick(run_);  // a hold: go on with the next step
         continue;
       }
       form_.clock.Sleep(kPollMs);
       quietMs += kPollMs;
-      if (quietMs > StepTimeoutMs(form_)) {
-        err_ << "hvtctl: step " << form_.CurStep << " never reported its end\n";
+      if (quietMs > StepTimeoutMs(run_)) {
+        err_ << "hvtctl: step " << run_.CurStep << " never reported its end\n";
         end_ = SessionEnd::TestLost;
         return;
       }
@@ -172,8 +174,8 @@ class RunSession {
   // However the run ended: the test turned off, every row printed and written, the
   // instrument handed back.
   int Finish() {
-    form_.AbortRequested = {};
-    if (form_.Running && form_.Connected()) StopBtnClick(form_);
+    link_.AbortRequested = {};
+    if (run_.Running && link_.Connected()) StopBtnClick(run_);
     const bool ran = firstRow_ > 0;
     if (ran) PrintRows(form_.TestResultGrid.RowCount() - 1);
     bool written = true;
@@ -186,7 +188,7 @@ class RunSession {
             << "Results written to " << resultPath_ << "\n";
       }
     }
-    ReleaseInstrument(form_);
+    ReleaseInstrument(link_);
     if (end_ == SessionEnd::Signal) return kExitSignalBase + stop_;
     if (end_ != SessionEnd::Finished || !written || measureError_) return kExitLink;
     if (refused_) return kExitRefused;
@@ -195,7 +197,7 @@ class RunSession {
 
   // Every step of every loop has a row, and each row says PASS.
   bool EveryStepPassed() const {
-    if (!form_.Downloaded || firstRow_ == 0) return false;
+    if (!run_.Downloaded || firstRow_ == 0) return false;
     const Grid& results = form_.TestResultGrid;
     const int rows = results.RowCount() - firstRow_;
     const int steps = form_.ProDesGrid.RowCount() - 1;
@@ -208,6 +210,8 @@ class RunSession {
 
   Station& station_;
   HvtForm& form_;
+  Link& link_;
+  hvt::Run& run_;
   const RunOptions& options_;
   const StopSignal& stop_;
   std::ostream& out_;
@@ -222,8 +226,8 @@ class RunSession {
 
 }  // namespace
 
-int Run(Station& station, const LinkOptions& link, const RunOptions& options,
-        const StopSignal& stop, std::ostream& out, std::ostream& err) {
+int RunProcedure(Station& station, const LinkOptions& link, const RunOptions& options,
+                 const StopSignal& stop, std::ostream& out, std::ostream& err) {
   return RunSession(station, options, stop, out, err).Go(link);
 }
 

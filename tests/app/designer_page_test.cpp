@@ -53,9 +53,10 @@ void DesignerPageTest::init() {
   window_->show();
   QApplication::setActiveWindow(window_.get());
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  window_->Handle([](HvtForm& form) {
+  window_->Handle([](Station& station) {
+    HvtForm& form = station.form;
     form.ModelName = "HVT-7240";
-    form.Link = LinkState::Connected;
+    station.link.State = LinkState::Connected;
     form.ProDesPanel.enabled = true;
     form.ActivePage = Page::ProcedureDesigner;
   });

@@ -72,7 +72,7 @@ void OpenAndLoad(MainWindow& window, const QTemporaryDir& home, const std::strin
   QueueAutomatedAnswer(FromQt(path));
   Click(window, "ProDesOpenBtn");
   Click(window, "ProDesLoadBtn");
-  QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.Downloaded, 30000);
   window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
 }
 
@@ -99,16 +99,16 @@ void EndToEndTest::aLineLostDuringARunForgetsWhatWasLoaded() {
   MainWindow window(root, "", "", kDefaultFastGapMs);
   window.show();
   Connect(window, 3);
-  QVERIFY(window.Form().Connected());
+  QVERIFY(window.TheStation().link.Connected());
   OpenAndLoad(window, home, kLongFirstStep);
   auto* loaded = window.findChild<QLabel*>(QStringLiteral("LoadedProcedure"));
   QCOMPARE(loaded->text(), QStringLiteral("Loaded in the tester: e_ProDes.txt, 2 steps"));
   Click(window, "StartBtn");
-  QVERIFY(window.Form().Running);
+  QVERIFY(window.TheStation().run.Running);
 
   sim.reset();  // the cable is pulled
-  QTRY_VERIFY_WITH_TIMEOUT(!window.Form().Connected(), 5000);
-  QVERIFY(!window.Form().Running);
+  QTRY_VERIFY_WITH_TIMEOUT(!window.TheStation().link.Connected(), 5000);
+  QVERIFY(!window.TheStation().run.Running);
   QCOMPARE(loaded->text(), QStringLiteral("No procedure loaded in the tester"));
   QVERIFY(Button(window, "MeasSaveBtn")->isEnabled());  // the rows can still be saved
 
@@ -117,9 +117,9 @@ void EndToEndTest::aLineLostDuringARunForgetsWhatWasLoaded() {
                                               std::vector<std::string>{"--port", "3"});
   QVERIFY(sim->WaitFor(ports + "/COM3"));
   Connect(window, 3);
-  QVERIFY(window.Form().Connected());
+  QVERIFY(window.TheStation().link.Connected());
   Click(window, "StartBtn");
-  QVERIFY(!window.Form().Running);  // Start asks for Loading instead
+  QVERIFY(!window.TheStation().run.Running);  // Start asks for Loading instead
   QVERIFY(Button(window, "ProDesLoadBtn")->isEnabled());
 }
 
@@ -132,13 +132,13 @@ void EndToEndTest::anOverRangeMegohmReadingIsJudged() {
   MainWindow window(root, "", "", kDefaultFastGapMs);
   window.show();
   Connect(window, 4);
-  QVERIFY(window.Form().Connected());
+  QVERIFY(window.TheStation().link.Connected());
   // No upper limit: a good insulation reads above the range.
   OpenAndLoad(window, home,
               "1 Insul IR (null) 0.500 KV 10000 M_ohm 1 M_ohm 0 M_ohm 0.1 1 (null) (null) Off "
               "Continue Off (null)\n");
   Click(window, "StartBtn");
-  QTRY_VERIFY_WITH_TIMEOUT(window.Form().RunEnded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded, 30000);
   auto* results = window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));
   QCOMPARE(results->model()->index(0, 17).data().toString(), QStringLiteral(">999 MOhm"));
   QCOMPARE(results->model()->index(0, 19).data().toString(), QStringLiteral("PASS"));
@@ -189,7 +189,7 @@ void EndToEndTest::theWholeRoadOfATestStep() {
   window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(1);
   window.findChild<QRadioButton*>(QStringLiteral("BaudRate115200"))->setChecked(true);
   Click(window, "SetComPortOkBtn");
-  QVERIFY(window.Form().Connected());
+  QVERIFY(window.TheStation().link.Connected());
 
   // New, and a test voltage typed into step 1.
   Click(window, "ProDesNewBtn");
@@ -208,18 +208,18 @@ void EndToEndTest::theWholeRoadOfATestStep() {
 
   // Loading.
   Click(window, "ProDesLoadBtn");
-  QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.Downloaded, 30000);
 
   // Start on the Test Status Monitor page.
   window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
   Click(window, "StartBtn");
-  QTRY_VERIFY_WITH_TIMEOUT(window.Form().RunEnded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded, 30000);
   auto* results = window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));
   const QModelIndex verdict = results->model()->index(0, 19);
   QCOMPARE(verdict.data().toString(), QStringLiteral("PASS"));
   QCOMPARE(verdict.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));  // lime
   QCOMPARE(results->model()->index(0, 16).data().toString(), QStringLiteral("1.500 kV"));
-  QVERIFY(!window.Form().CommandFailed);
+  QVERIFY(!window.TheStation().link.CommandFailed);
 
   // The verdict is in view without scrolling sideways.
   const QRect cell = results->visualRect(verdict);

@@ -137,8 +137,8 @@ void MainWindowTest::aSimulatorKilledWhileIdleIsShownOffLineAtOnce() {
   QTRY_COMPARE_WITH_TIMEOUT(window.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(),
                             QStringLiteral(" ComPort Off_Line "), 3000);
   QVERIFY(!window.findChild<QFrame*>(QStringLiteral("ProDesPanel"))->isEnabled());
-  QVERIFY(!window.Form().Connected());
-  QCOMPARE(window.Form().Link, LinkState::Lost);
+  QVERIFY(!window.TheStation().link.Connected());
+  QCOMPARE(window.TheStation().link.State, LinkState::Lost);
 }
 
 void MainWindowTest::menuHintsNeverBlankTheLinkText() {
@@ -182,9 +182,10 @@ void MainWindowTest::anEditedCellIsCheckedWhenTheCurrentCellMoves() {
   QTemporaryDir home;
   MainWindow window(home.filePath(QStringLiteral("HVT-7000")).toStdString(), "");
   window.show();
-  window.Handle([](HvtForm& form) {
+  window.Handle([](Station& station) {
+    HvtForm& form = station.form;
     form.ModelName = "HVT-7240";
-    form.Link = LinkState::Connected;
+    station.link.State = LinkState::Connected;
     form.ProDesPanel.enabled = true;
     form.ActivePage = Page::ProcedureDesigner;
     SetDesignerMode(form, kModeNew);
@@ -215,7 +216,7 @@ void MainWindowTest::loadingShowsItsProgressAndEndsLoaded() {
   MainWindow window(root, "");
   window.show();
   ConnectThroughThePanel(window);
-  QVERIFY(window.Form().Connected());
+  QVERIFY(window.TheStation().link.Connected());
   window.Handle([](HvtForm& form) {
     form.ProDesGrid.SetRowCount(3);
     WriteDefaultStep(form, 2);
@@ -239,7 +240,7 @@ void MainWindowTest::loadingShowsItsProgressAndEndsLoaded() {
   sampler.start(20);
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ProDesLoadBtn")),
                     Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(window.Form().Downloaded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.Downloaded, 30000);
   sampler.stop();
   QVERIFY2(captions.contains(QStringLiteral("Loading Parameter .......... Step 1")),
            qPrintable(captions.join(QLatin1Char('|'))));
@@ -248,7 +249,7 @@ void MainWindowTest::loadingShowsItsProgressAndEndsLoaded() {
   QVERIFY2(elapsed.size() >= 2, qPrintable(elapsed.join(QLatin1Char('|'))));
   QVERIFY(!window.findChild<QFrame*>(QStringLiteral("LoadParaHVTPanel"))->isVisible());
   QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ProDesLoadBtn"))->isEnabled());
-  QVERIFY(!window.Form().CommandFailed);  // no reply went to the idle receiver
+  QVERIFY(!window.TheStation().link.CommandFailed);  // no reply went to the idle receiver
 }
 
 void MainWindowTest::theUtilityPanelWritesTheBrightness() {
@@ -271,7 +272,7 @@ void MainWindowTest::theUtilityPanelWritesTheBrightness() {
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("CommonUtilityOkBtn")),
                     Qt::LeftButton);
   QVERIFY(!window.findChild<QFrame*>(QStringLiteral("CommonUtilityPanel"))->isVisible());
-  QVERIFY(!window.Form().CommandFailed);
+  QVERIFY(!window.TheStation().link.CommandFailed);
   sim.Stop();
   QFile lines(QString::fromStdString(transcript));
   QVERIFY(lines.open(QIODevice::ReadOnly));
@@ -301,7 +302,7 @@ void MainWindowTest::theFastPaceConnectsAndSaysSo() {
   MainWindow window(root, "", "", 20);
   window.show();
   ConnectThroughThePanel(window);
-  QVERIFY(window.Form().Connected());
+  QVERIFY(window.TheStation().link.Connected());
   QVERIFY(window.findChild<QLabel*>(QStringLiteral("StatusBar"))
               ->text()
               .endsWith(QStringLiteral("  /  Fast exchange")));

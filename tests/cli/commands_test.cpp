@@ -203,7 +203,8 @@ TEST_F(CommandsTest, DownloadPrintsAProgressLinePerStep) {
 TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   const std::string results = (folder.Path() / "run").string();
   RunOptions options{File("p_ProDes.txt", kProcedure), false, 2, true, results};
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitOk) << err.str();
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitOk)
+      << err.str();
   EXPECT_NE(out.str().find("Loop 1  Step 1 Hipot_AC  ACW  1.500 kV"), std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("Loop 2  Step 2 Insul  IR"), std::string::npos);
@@ -214,18 +215,19 @@ TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   failing.scenario = sim::Scenario::AllFailHi;
   Reset(failing);
   options.results.clear();
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitFailed);
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitFailed);
 
   sim::SimOptions pulled;
   pulled.closeAfterCommands = 80;
   Reset(pulled);
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitLink);
 }
 
 TEST_F(CommandsTest, RunWithJsonPrintsOneObjectPerRowAndNothingElse) {
   RunOptions options{File("p_ProDes.txt", kProcedure), false, 2, true, ""};
   options.json = true;
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitOk) << err.str();
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitOk)
+      << err.str();
   std::istringstream lines(out.str());
   int rows = 0;
   for (std::string line; std::getline(lines, line); ++rows) {
@@ -247,7 +249,7 @@ TEST_F(CommandsTest, AnInterruptStopsTheTestOnTheInstrument) {
   };
   const std::string results = (folder.Path() / "cut").string();
   RunOptions options{File("p_ProDes.txt", text), false, 1, true, results};
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), 130);
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), 130);
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
   const std::vector<std::string> lines = TestCommands();
   ASSERT_FALSE(lines.empty());
@@ -286,7 +288,7 @@ TEST_F(CommandsTest, AStopDuringTheDownloadNeverStartsATest) {
     const std::string file = File("p_ProDes.txt", kProcedure);
     const int status =
         std::string(command) == "run"
-            ? cli::Run(*station, {1, 115200}, {file, false, 1, true, ""}, stop, out, err)
+            ? cli::RunProcedure(*station, {1, 115200}, {file, false, 1, true, ""}, stop, out, err)
             : Download(*station, {1, 115200}, file, stop, out, err);
     EXPECT_EQ(status, 128 + signal) << command;
     const std::vector<std::string>& written = port->Written();
@@ -314,7 +316,7 @@ TEST_F(CommandsTest, AHangUpDuringATestIsNoticedAtOnceAndTheRowsAreWritten) {
   const std::string results = (folder.Path() / "lost").string();
   RunOptions options{File("p_ProDes.txt", text), false, 1, true, results};
   const std::int64_t start = clock.NowMs();
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitLink);
   EXPECT_LT(clock.NowMs() - start, 10000) << "not after the timer and 30 s";
   EXPECT_NE(messages.str().find("ComPort Off_Line"), std::string::npos);
   const std::string file = ReadAll(results + "_TestMeasResult.txt");
@@ -325,7 +327,7 @@ TEST_F(CommandsTest, ResultsAreNeverLostOrOverwrittenUnasked) {
   const std::string results = (folder.Path() / "r").string();
   File("r_TestMeasResult.txt", "an earlier shift's results");
   RunOptions options{File("p_ProDes.txt", kProcedure), false, 1, true, results};
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitLink);
   EXPECT_NE(err.str().find("--force"), std::string::npos);
   EXPECT_TRUE(port->Written().empty()) << "refused before the tester is touched";
   EXPECT_EQ(ReadAll(results + "_TestMeasResult.txt"), "an earlier shift's results");
@@ -337,7 +339,7 @@ TEST_F(CommandsTest, ResultsAreNeverLostOrOverwrittenUnasked) {
   };
   options.force = true;
   options.loops = 3;
-  EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), kExitLink);
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitLink);
   EXPECT_NE(err.str().find("standard output cannot be written"), std::string::npos);
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
   const std::string file = ReadAll(results + "_TestMeasResult.txt");
@@ -366,7 +368,7 @@ TEST_F(CommandsTest, TheExitSaysWhetherEveryStepOfEveryLoopPassed) {
     Reset(c.sim);
     out.str("");
     RunOptions options{File("p_ProDes.txt", c.text), false, 2, c.continueOnHold, ""};
-    EXPECT_EQ(cli::Run(*station, {1, 115200}, options, stop, out, err), c.exit) << c.name;
+    EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), c.exit) << c.name;
     EXPECT_NE(out.str().find(c.row), std::string::npos) << c.name << "\n" << out.str();
   }
   int rows = 0;

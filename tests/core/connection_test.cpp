@@ -35,18 +35,18 @@ class ConnectionTest : public FormTest {
   }
   void PressOk(int portIndex = 0) {
     form.SetComPort.index = portIndex;
-    SetComPortOkBtnClick(form);
+    SetComPortOkBtnClick(link);
   }
 };
 
 TEST_F(ConnectionTest, OkConnectsAndPreparesTheInstrument) {
   Identity("HVT-7240,SN123,V3.05");
-  SerialPortMenuClick(form);
+  SerialPortMenuClick(station);
   EXPECT_TRUE(form.ComPortPanel.visible);
   form.BaudRate.index = 2;
   PressOk(2);
   EXPECT_FALSE(form.ComPortPanel.visible);
-  EXPECT_TRUE(form.Connected());
+  EXPECT_TRUE(link.Connected());
   EXPECT_TRUE(form.TestStatusPanel.enabled);
   EXPECT_TRUE(form.ProDesPanel.enabled);
   EXPECT_TRUE(form.CommonUtility1.enabled);
@@ -68,7 +68,7 @@ TEST_F(ConnectionTest, OkConnectsAndPreparesTheInstrument) {
 TEST_F(ConnectionTest, ModelNameIsTrimmedAndUpperCased) {
   Identity(" hvt-7130 ,S1,V3.05");
   PressOk();
-  EXPECT_TRUE(form.Connected());
+  EXPECT_TRUE(link.Connected());
   EXPECT_EQ(form.ModelName, "HVT-7130");
 }
 
@@ -78,7 +78,7 @@ TEST_F(ConnectionTest, UnsupportedRepliesGetTheListMessage) {
     Identity(identity);
     PressOk();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{kListMessage}) << identity;
-    EXPECT_FALSE(form.Connected());
+    EXPECT_FALSE(link.Connected());
     EXPECT_TRUE(form.ModelName.empty());
     EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   }
@@ -98,10 +98,10 @@ TEST_F(ConnectionTest, FirmwareDecidesTheWiderLimits) {
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(SplitIdentityReply(c.identity).firmwareNumber, c.number) << c.identity;
     Identity(c.identity);
-    form.HVTCom.Close();
-    form.Link = LinkState::Closed;
+    link.HVTCom.Close();
+    link.State = LinkState::Closed;
     PressOk();
-    EXPECT_TRUE(form.Connected()) << c.identity;
+    EXPECT_TRUE(link.Connected()) << c.identity;
     EXPECT_EQ(form.NewFirmware, c.newFirmware) << c.identity;
   }
 }
@@ -122,7 +122,7 @@ TEST_F(ConnectionTest, NoAnswerAfterFiveTriesIsOffLine) {
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"'''' ComPort Off_Line !"});
   EXPECT_EQ(device.lines.size(), 10u);
   EXPECT_EQ(clock.NowMs(), 1500);
-  EXPECT_FALSE(form.Connected());
+  EXPECT_FALSE(link.Connected());
   EXPECT_FALSE(form.ProDesPanel.enabled);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ConnectionTest, BannerFollowsTheModelsLabelGroup) {
   EXPECT_EQ(form.BannerLines, 1);
   EXPECT_FALSE(form.BannerFunctionsLine2.visible);
 
-  SetOfflineState(form);
+  SetOfflineState(link);
   EXPECT_EQ(form.TypeModeNoLab.caption, "HVT-7000");
   Identity("HVT-7140,S2,V3.01");
   PressOk();
@@ -145,8 +145,8 @@ TEST_F(ConnectionTest, BannerFollowsTheModelsLabelGroup) {
   EXPECT_FALSE(form.NewFirmware);
 
   Identity("HVT-7230,S3,V2.05");
-  form.HVTCom.Close();
-  form.Link = LinkState::Closed;
+  link.HVTCom.Close();
+  link.State = LinkState::Closed;
   PressOk();
   EXPECT_EQ(form.BannerFunctionsLine2.caption, "Insulation Resistance");
 }
@@ -157,44 +157,44 @@ TEST_F(ConnectionTest, FailedModeSettingsStillConnect) {
     return std::vector<ReplyPiece>{};
   });
   PressOk();
-  EXPECT_TRUE(form.Connected());
-  EXPECT_TRUE(form.CommandFailed);
+  EXPECT_TRUE(link.Connected());
+  EXPECT_TRUE(link.CommandFailed);
   EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ConnectionTest, ALineLostWhileIdleIsReportedOnceAtOnce) {
   Identity("HVT-7240,SN1,V3.05");
   PressOk();
-  ASSERT_TRUE(form.Connected());
-  HVTComLineLost(form);
+  ASSERT_TRUE(link.Connected());
+  HVTComLineLost(link);
   EXPECT_TRUE(ui.boxes.empty()) << "the line is still there";
   device.lineUp = false;
-  HVTComLineLost(form);
-  HVTComLineLost(form);
+  HVTComLineLost(link);
+  HVTComLineLost(link);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
-  EXPECT_FALSE(form.Connected());
+  EXPECT_FALSE(link.Connected());
   EXPECT_FALSE(form.ProDesPanel.enabled);
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
 }
 
 TEST_F(ConnectionTest, PanelDuringARunDoesNothing) {
-  form.Running = true;
-  SerialPortMenuClick(form);
+  run.Running = true;
+  SerialPortMenuClick(station);
   EXPECT_FALSE(form.ComPortPanel.visible);
 }
 
 TEST_F(ConnectionTest, CancelRestoresThePagesOnlyWhenConnected) {
-  SerialPortMenuClick(form);
-  SetComPortCancelBtnClick(form);
+  SerialPortMenuClick(station);
+  SetComPortCancelBtnClick(link);
   EXPECT_FALSE(form.ComPortPanel.visible);
   EXPECT_FALSE(form.ProDesPanel.enabled);
   EXPECT_FALSE(form.TestStatusPanel.enabled);
 
   Identity("HVT-7240,S,V3.05");
   PressOk();
-  SerialPortMenuClick(form);
+  SerialPortMenuClick(station);
   EXPECT_FALSE(form.ProDesPanel.enabled);
-  SetComPortCancelBtnClick(form);
+  SetComPortCancelBtnClick(link);
   EXPECT_TRUE(form.ProDesPanel.enabled);
   EXPECT_TRUE(form.TestStatusPanel.enabled);
 }
@@ -204,7 +204,7 @@ TEST_F(ConnectionTest, OkWhileConnectedOnlyChangesTheRate) {
   PressOk();
   const std::string status = form.StatusBar;
   const size_t linesBefore = device.lines.size();
-  SerialPortMenuClick(form);
+  SerialPortMenuClick(station);
   form.BaudRate.index = 0;
   PressOk();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Com port have been opened!"});
@@ -221,7 +221,7 @@ TEST_F(ConnectionTest, PortThatCannotOpenShowsThePlatformText) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Cannot open COM1 (/dev/ttyS0): Permission denied");
   EXPECT_FALSE(form.ComPortPanel.visible);
-  EXPECT_FALSE(form.Connected());
+  EXPECT_FALSE(link.Connected());
   EXPECT_FALSE(form.ProDesPanel.enabled);
 }
 
@@ -229,25 +229,25 @@ TEST_F(ConnectionTest, AfterALinkLossTheNextOkIdentifiesAgain) {
   Identity("HVT-7110,S1,V3.05");
   PressOk();
   device.lineUp = false;
-  SendCommand(form, "*CLS");
-  EXPECT_FALSE(form.Connected());
+  SendCommand(link, "*CLS");
+  EXPECT_FALSE(link.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   EXPECT_EQ(form.ModelName, "HVT-7110") << "kept until the next identification";
 
   device.lineUp = true;
   Identity("HVT-7140,S2,V3.05");
   PressOk();
-  EXPECT_TRUE(form.Connected());
+  EXPECT_TRUE(link.Connected());
   EXPECT_EQ(form.ModelName, "HVT-7140");
   EXPECT_TRUE(form.NewFirmware);
 }
 
 TEST_F(ConnectionTest, BaudIndexOutsideTheTableKeepsTheRate) {
   port.SetBaudRate(19200);
-  ApplyBaudRate(form, 7);
-  EXPECT_EQ(form.BaudIndex, 7);
+  ApplyBaudRate(link, 7);
+  EXPECT_EQ(link.BaudIndex, 7);
   EXPECT_EQ(port.BaudRate(), 19200);
-  ShowLinkStatus(form);
+  ShowLinkStatus(link);
   EXPECT_NE(form.StatusBar.find("Baud Rate:   /"), std::string::npos);
 }
 
@@ -279,14 +279,14 @@ TEST_P(SimulatedIdentificationTest, Connect) {
   sim::Instrument instrument(options);
   testing::FakeUi ui;
   testing::VirtualClock clock;
-  sim::ClockedPort port(clock, instrument);
   testing::TempFolder folder;
-  HvtForm form(ui, clock, port);
-  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
-  SetComPortOkBtnClick(form);
-  EXPECT_EQ(form.Connected(), c.connected);
+  testing::SimulatedStation simulated(ui, clock, instrument, folder.Path() / "HVT-7000");
+  HvtForm& form = simulated.form;
+  Link& link = simulated.link;
+  SetComPortOkBtnClick(link);
+  EXPECT_EQ(link.Connected(), c.connected);
   EXPECT_EQ(ui.Texts(), c.messages);
-  EXPECT_EQ(form.CommandFailed, c.commandFailed);
+  EXPECT_EQ(link.CommandFailed, c.commandFailed);
   EXPECT_EQ(form.ProDesPanel.enabled, c.connected);
   if (c.connected) {
     EXPECT_EQ(form.SerialNumber, "SIM00001");

@@ -7,6 +7,7 @@
 #include "designer/step_record.h"
 #include "designer/step_rows.h"
 #include "designer/validation.h"
+#include "files/procedure_buttons.h"
 #include "form_fixture.h"
 
 namespace hvt {
@@ -22,8 +23,8 @@ class DesignerEditingTest : public FormTest {
  protected:
   void StartNew(const std::string& model) {
     Connect(model);
-    if (InEditMode(form)) ProDesNewBtnClick(form);  // Cancel first
-    ProDesNewBtnClick(form);
+    if (InEditMode(form)) ProDesNewBtnClick(run);  // Cancel first
+    ProDesNewBtnClick(run);
   }
   // Types a text into a cell, as the in-place editor hands it over.
   void Type(int col, int row, const std::string& text) {
@@ -51,16 +52,16 @@ class DesignerEditingTest : public FormTest {
 TEST_F(DesignerEditingTest, NewAndCancelSwitchTheModeAndKeepTheNewProcedure) {
   Connect("HVT-7240");
   Steps(3);
-  form.Downloaded = true;
+  run.Downloaded = true;
   EXPECT_FALSE(ProDesGridCanEditCell(form, kColTestValue, 1)) << "view mode edits nothing";
-  ProDesNewBtnClick(form);
+  ProDesNewBtnClick(run);
   EXPECT_EQ(form.ProDesNewBtn.caption, "Cancel");
   EXPECT_TRUE(form.ProDesSaveBtn.enabled);
   EXPECT_TRUE(form.ProDesInsertStepBtn.enabled);
   EXPECT_FALSE(form.ProDesLoadBtn.enabled);
   EXPECT_FALSE(form.ProDesOpenBtn.enabled);
   EXPECT_EQ(form.ProDesGroupBox.caption, "Temp");
-  EXPECT_FALSE(form.Downloaded);
+  EXPECT_FALSE(run.Downloaded);
   EXPECT_EQ(form.ProDesGrid.RowCount(), 2);
   EXPECT_EQ(Cell(kColFunction, 1), "ACW");
   EXPECT_TRUE(ProDesGridCanEditCell(form, kColTestValue, 1));
@@ -68,7 +69,7 @@ TEST_F(DesignerEditingTest, NewAndCancelSwitchTheModeAndKeepTheNewProcedure) {
   Type(kColTestValue, 1, "1.5");
   MoveTo(kColHiSet, 1);
   EXPECT_EQ(Cell(kColTestValue, 1), "1.500");
-  ProDesNewBtnClick(form);  // Cancel
+  ProDesNewBtnClick(run);  // Cancel
   EXPECT_EQ(form.ProDesNewBtn.caption, "New");
   EXPECT_FALSE(form.ProDesSaveBtn.enabled);
   EXPECT_EQ(Cell(kColTestValue, 1), "1.500") << "Cancel undoes nothing";
@@ -78,16 +79,16 @@ TEST_F(DesignerEditingTest, EditAndNewAreRefusedWhileARunIsInProgress) {
   Connect("HVT-7240");
   for (auto [running, halted] : {std::pair{true, false}, {true, true}, {false, false}}) {
     ui.boxes.clear();
-    form.Running = running;
-    form.RunHalted = halted;
-    ProDesEditBtnClick(form);
-    ProDesNewBtnClick(form);
+    run.Running = running;
+    run.RunHalted = halted;
+    ProDesEditBtnClick(run);
+    ProDesNewBtnClick(run);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kTesting, kTesting}));
     EXPECT_FALSE(InEditMode(form));
   }
-  form.Running = false;
-  form.RunHalted = true;
-  ProDesEditBtnClick(form);
+  run.Running = false;
+  run.RunHalted = true;
+  ProDesEditBtnClick(run);
   EXPECT_TRUE(InEditMode(form));
 }
 

@@ -11,8 +11,8 @@
 #include "download/step_commands.h"
 #include "form_fixture.h"
 #include "link/port_panel.h"
-#include "run/step_timer.h"
 #include "sim/instrument.h"
+#include "station/step_timer.h"
 
 namespace hvt {
 namespace {
@@ -27,7 +27,8 @@ RowCells Row(const char* model, const char* function,
   testing::VirtualClock clock;
   testing::ScriptedDevice device;
   sim::ClockedPort port(clock, device);
-  HvtForm form(ui, clock, port);
+  Station station(ui, clock, port);
+  HvtForm& form = station.form;
   form.ModelName = model;
   form.ProDesGrid.SetCell(kColStep, 1, "1");
   form.ProDesGrid.SetCell(kColFunction, 1, function);
@@ -146,14 +147,15 @@ class DownloadTest : public ::testing::Test {
  protected:
   explicit DownloadTest(sim::SimOptions options = {}) { Reset(std::move(options)); }
   void Reset(sim::SimOptions options) {
-    form.reset();
-    port.reset();
+    simulated.reset();
     instrument = std::make_unique<sim::Instrument>(std::move(options));
-    port = std::make_unique<sim::ClockedPort>(clock, *instrument);
-    form = std::make_unique<HvtForm>(ui, clock, *port);
-    InitSession(*form, {(folder.Path() / "HVT-7000").string(), ""});
-    SetComPortOkBtnClick(*form);
-    ASSERT_TRUE(form->Connected());
+    simulated = std::make_unique<testing::SimulatedStation>(ui, clock, *instrument,
+                                                            folder.Path() / "HVT-7000");
+    form = &simulated->form;
+    link = &simulated->link;
+    run = &simulated->run;
+    port = &simulated->port;
+    ASSERT_TRUE(simulated->ConnectPort());
     ui.boxes.clear();
     port->ClearWritten();
   }
@@ -170,29 +172,27 @@ class DownloadTest : public ::testing::Test {
   void Load() {
     ProDesLoadBtnClick(*form);
     EXPECT_TRUE(form->StepTimer.enabled);
-    StepTimerTimer(*form);
+    StepTimerTimer(*run);
   }
   // The lines written, without their line feeds.
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    for (const std::string& text : port->Written())
-      lines.push_back(text.substr(0, text.size() - 1));
-    return lines;
-  }
+  std::vector<std::string> Lines() const { return simulated->Lines(); }
 
   testing::TempFolder folder;
   FakeUi ui;
   testing::VirtualClock clock;
   std::unique_ptr<sim::Instrument> instrument;
-  std::unique_ptr<sim::ClockedPort> port;
-  std::unique_ptr<HvtForm> form;
+  std::unique_ptr<testing::SimulatedStation> simulated;
+  sim::ClockedPort* port = nullptr;
+  HvtForm* form = nullptr;
+  Link* link = nullptr;
+  hvt::Run* run = nullptr;
 };
 
 TEST_F(DownloadTest, AOneStepProcedureIsLoaded) {
   Steps(1);
   Load();
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.at(0).text;
-  EXPECT_TRUE(form->Downloaded);
+  EXPECT_TRUE(run->Downloaded);
   EXPECT_FALSE(form->LoadParaHVTPanel.visible);
   EXPECT_FALSE(form->ProDesLoadBtn.enabled);
   EXPECT_TRUE(form->ProDesPanel.enabled);
@@ -224,7 +224,7 @@ TEST_F(DownloadTest, EveryFunctionLoadsIntoTheSimulator) {
   form->ProDesGrid.SetCell(kColRamp, 1, "");
   Load();
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.at(0).text;
-  EXPECT_TRUE(form->Downloaded);
+  EXPECT_TRUE(run->Downloaded);
   EXPECT_EQ(instrument->Step(3).function, "IR");
   EXPECT_DOUBLE_EQ(instrument->Step(3).functions.at("IR").hi, 50000) << "50.00 G_ohm, in megohms";
   EXPECT_EQ(instrument->Step(2).arcMode, "ON_CONT");
@@ -237,7 +237,7 @@ TEST_F(DownloadTest, ASettingThatNeverVerifiesEndsTheDownloadAtItsStep) {
   Load();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{
                             "Step3 ''Set Volt/Current'' parameter Setting or Quary error !"});
-  EXPECT_FALSE(form->Downloaded);
+  EXPECT_FALSE(run->Downloaded);
   EXPECT_TRUE(form->ProDesLoadBtn.enabled);
   EXPECT_TRUE(form->ProDesPanel.enabled);
   EXPECT_FALSE(form->LoadParaHVTPanel.visible);
@@ -273,7 +273,7 @@ TEST_F(DownloadTest, ACellTheTesterMayNotBeSentStopsTheDownloadBeforeItsStep) {
     form->ProDesGrid.SetCell(c.col, 3, c.text);
     Load();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.text;
-    EXPECT_FALSE(form->Downloaded) << c.text;
+    EXPECT_FALSE(run->Downloaded) << c.text;
     const std::vector<std::string> lines = Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "MANU:STEP 003;:MANU:STEP?"), 0) << c.text;
     for (const std::string& line : lines) {
@@ -298,12 +298,14 @@ TEST(FunctionPreparationTest, TheHighLimitDecidesTheZeroForms) {
     return std::vector<ReplyPiece>{{(it == replies.end() ? "?" : it->second) + "\r\n", 5}};
   });
   sim::ClockedPort port(clock, device);
-  HvtForm form(ui, clock, port);
+  Station station(ui, clock, port);
+  HvtForm& form = station.form;
+  Link& link = station.link;
   std::string error;
   port.Open(error);
   form.ModelName = "HVT-7110";
   form.ProDesGrid.SetCell(kColFunction, 1, "ACW");
-  ResetFunctionDefaults(form, 1);
+  ResetFunctionDefaults(link, 1);
   EXPECT_EQ(device.lines, (std::vector<std::string>{
                               "MANU:ACW:CHIS?",
                               "MANU:RTIM 0.1;:MANU:RTIM?",
@@ -312,11 +314,11 @@ TEST(FunctionPreparationTest, TheHighLimitDecidesTheZeroForms) {
                               "MANU:ACW:REF 0.00;:MANU:ACW:REF?",
                               "MANU:ACW:ARCC 1.00;:MANU:ACW:ARCC?",
                           }));
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
 
   device.lines.clear();
   form.ProDesGrid.SetCell(kColFunction, 1, "IR");
-  ResetFunctionDefaults(form, 1);  // a model with no IR sends nothing
+  ResetFunctionDefaults(link, 1);  // a model with no IR sends nothing
   EXPECT_TRUE(device.lines.empty());
 }
 
@@ -348,14 +350,16 @@ TEST(FunctionPreparationTest, ErrorCodesAndTheirLabels) {
       return std::vector<ReplyPiece>{{reply + "\r\n", 5}};
     });
     sim::ClockedPort port(clock, device);
-    HvtForm form(ui, clock, port);
+    Station station(ui, clock, port);
+    HvtForm& form = station.form;
+    Link& link = station.link;
     std::string error;
     port.Open(error);
     form.ModelName = c.model;
     form.LoadParaHVTPanel.visible = true;
-    const bool clean = CheckInstrumentError(form, c.step);
+    const bool clean = CheckInstrumentError(link, c.step);
     EXPECT_EQ(clean, !*c.message) << c.reply;
-    EXPECT_EQ(form.CommandFailed, !clean) << c.reply;
+    EXPECT_EQ(link.CommandFailed, !clean) << c.reply;
     if (*c.message) {
       EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.reply;
       EXPECT_FALSE(form.LoadParaHVTPanel.visible);
@@ -380,7 +384,7 @@ TEST_F(DownloadTest, AnInstrumentErrorEndsTheDownload) {
   Steps(3);
   Load();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Step2 ''Hi_Set'' parameter setting error !"});
-  EXPECT_FALSE(form->Downloaded);
+  EXPECT_FALSE(run->Downloaded);
   const std::vector<std::string> lines = Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "MANU:STEP 003;:MANU:STEP?"), 0);
 
@@ -388,7 +392,7 @@ TEST_F(DownloadTest, AnInstrumentErrorEndsTheDownload) {
   Steps(1);
   Load();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Step1parameter setting error !"});
-  EXPECT_FALSE(form->Downloaded);
+  EXPECT_FALSE(run->Downloaded);
 }
 
 // The instrument never answers "SYST:ERR?": the step counts as free of errors.
@@ -409,14 +413,15 @@ TEST(DownloadWithoutErrorQueueTest, NoAnswerToTheErrorQueryIsNoError) {
   testing::VirtualClock clock;
   sim::Instrument instrument({});
   SilentErrorQueue silent(instrument);
-  sim::ClockedPort port(clock, silent);
   testing::TempFolder folder;
-  HvtForm form(ui, clock, port);
-  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
-  SetComPortOkBtnClick(form);
+  testing::SimulatedStation simulated(ui, clock, silent, folder.Path() / "HVT-7000");
+  HvtForm& form = simulated.form;
+  Link& link = simulated.link;
+  hvt::Run& run = simulated.run;
+  SetComPortOkBtnClick(link);
   ProDesLoadBtnClick(form);
-  StepTimerTimer(form);
-  EXPECT_TRUE(form.Downloaded);
+  StepTimerTimer(run);
+  EXPECT_TRUE(run.Downloaded);
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -427,8 +432,8 @@ TEST_F(DownloadTest, ALinePulledMidDownloadEndsItOnceOffLine) {
   Steps(5);
   Load();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
-  EXPECT_FALSE(form->Downloaded);
-  EXPECT_FALSE(form->Connected());
+  EXPECT_FALSE(run->Downloaded);
+  EXPECT_FALSE(link->Connected());
   EXPECT_FALSE(form->LoadParaHVTPanel.visible);
   EXPECT_TRUE(form->PagesEnabled);
   EXPECT_FALSE(form->ProDesPanel.enabled) << "not connected: the pages stay disabled";

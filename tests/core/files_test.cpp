@@ -233,8 +233,8 @@ TEST_F(FilesTest, AFileThatCannotBeReadLeavesTheProcedureAndSaysWhy) {
   keep();
 
   ui.fileAnswers = {Path("binary_ProDes.txt")};
-  form.Downloaded = false;
-  ProDesOpenBtnClick(form);
+  run.Downloaded = false;
+  ProDesOpenBtnClick(run);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text.rfind("Cannot open " + Path("binary_ProDes.txt") + ": ", 0), 0u)
       << ui.boxes[0].text;
@@ -250,7 +250,7 @@ TEST_F(FilesTest, OpenRefusesACutFileAndUnsafeCellsAndNamesReplacedCells) {
     WriteAll(folder.Path() / name, text);
     ui.boxes.clear();
     ui.fileAnswers = {Path(name)};
-    ProDesOpenBtnClick(form);
+    ProDesOpenBtnClick(run);
     return ui.Texts();
   };
   const auto keep = [&] { EXPECT_EQ(Cell(kColStepName, 1), "Mine"); };
@@ -320,9 +320,9 @@ TEST_F(FilesTest, AHugeFileOfOneHundredThousandStepsIsRead) {
 TEST_F(FilesTest, SaveWritesTheSuffixedFileAndLeavesEditMode) {
   Connect("HVT-7240");
   SetDesignerMode(form, kModeEdit);
-  form.Downloaded = true;
+  run.Downloaded = true;
   ui.fileAnswers = {Path("demo.txt")};
-  ProDesSaveBtnClick(form);
+  ProDesSaveBtnClick(run);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].title, "Save Procedure Designer Data");
   EXPECT_EQ(ui.dialogs[0].initialDir, form.ProcedureDir);
@@ -331,12 +331,12 @@ TEST_F(FilesTest, SaveWritesTheSuffixedFileAndLeavesEditMode) {
   EXPECT_TRUE(fs::exists(folder.Path() / "demo_ProDes.txt"));
   EXPECT_EQ(form.ProDesGroupBox.caption, "demo_ProDes.txt");
   EXPECT_FALSE(InEditMode(form));
-  EXPECT_FALSE(form.Downloaded);
+  EXPECT_FALSE(run.Downloaded);
   EXPECT_TRUE(ui.boxes.empty());
 
   ui.fileAnswers = {Path("demo_ProDes.txt")};  // the same name again: asked once
   ui.boxAnswers = {BoxAnswer::Ok};
-  ProDesSaveBtnClick(form);
+  ProDesSaveBtnClick(run);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Overwrite the exists file !"});
   EXPECT_EQ(ui.dialogs[1].fileName, "demo.txt") << "the name chosen last time";
 }
@@ -358,7 +358,7 @@ TEST_F(FilesTest, OverwriteQuestionsCanCancelAndTheChosenOrFinalFileIsAsked) {
   SetDesignerMode(form, kModeEdit);
   ui.fileAnswers = {Path("a.txt")};
   ui.boxAnswers = {BoxAnswer::Ok, BoxAnswer::Cancel};
-  ProDesSaveBtnClick(form);
+  ProDesSaveBtnClick(run);
   EXPECT_EQ(ui.boxes.size(), 2u) << "the chosen and then the final file";
   EXPECT_EQ(ReadAll(folder.Path() / "a_ProDes.txt"), "keep too");
   EXPECT_EQ(ReadAll(folder.Path() / "a.txt"), "keep") << "only the final file is replaced";
@@ -368,7 +368,7 @@ TEST_F(FilesTest, OverwriteQuestionsCanCancelAndTheChosenOrFinalFileIsAsked) {
 TEST_F(FilesTest, SaveDoesNothingWhileARejectionIsOutstanding) {
   SetDesignerMode(form, kModeEdit);
   form.InputInvalid = true;
-  ProDesSaveBtnClick(form);
+  ProDesSaveBtnClick(run);
   EXPECT_TRUE(ui.dialogs.empty());
   EXPECT_TRUE(InEditMode(form));
 }
@@ -378,26 +378,26 @@ TEST_F(FilesTest, OpenChecksTheNameAndTheRun) {
   WriteAll(folder.Path() / "demo.txt", "x");
   ui.fileAnswers = {Path("demo.txt")};
   SetRow(1, {{kColStepName, "Mine"}});
-  ProDesOpenBtnClick(form);
+  ProDesOpenBtnClick(run);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"File name format Error !"});
   EXPECT_EQ(Cell(kColStepName, 1), "Mine");
 
-  form.Running = true;
-  ProDesOpenBtnClick(form);
+  run.Running = true;
+  ProDesOpenBtnClick(run);
   EXPECT_EQ(ui.Texts().back(), "''Test Procedure'' is testing !");
-  form.Running = false;
+  run.Running = false;
 
   ASSERT_EQ(WriteProcedureFile(form, Path("demoProDes.txt")), "");
-  form.Downloaded = true;
+  run.Downloaded = true;
   ui.fileAnswers = {Path("demoProDes.txt")};
-  ProDesOpenBtnClick(form);
+  ProDesOpenBtnClick(run);
   EXPECT_EQ(form.ProDesGroupBox.caption, "demoProDes.txt");
-  EXPECT_FALSE(form.Downloaded);
+  EXPECT_FALSE(run.Downloaded);
   EXPECT_EQ(Cell(kColStepName, 1), "Mine");
 
-  form.Downloaded = true;
+  run.Downloaded = true;
   ui.fileAnswers = {std::nullopt};
-  ProDesOpenBtnClick(form);
+  ProDesOpenBtnClick(run);
   EXPECT_FALSE(form.ProDesLoadBtn.enabled) << "a cancelled Open with a downloaded procedure";
 }
 

@@ -8,8 +8,8 @@
 #include "link/link_status.h"
 #include "link/pace.h"
 #include "link/port_panel.h"
-#include "run/step_timer.h"
 #include "sim/instrument.h"
+#include "station/step_timer.h"
 
 namespace hvt {
 namespace {
@@ -28,13 +28,15 @@ Outcome Download(const sim::SimOptions& options, Pace* pace) {
   testing::FakeUi ui;
   testing::VirtualClock clock;
   sim::Instrument instrument(options);
-  sim::ClockedPort port(clock, instrument);
-  HvtForm form(ui, clock, port);
-  form.LinkPace = pace;
-  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
-  SetComPortOkBtnClick(form);
+  testing::SimulatedStation simulated(ui, clock, instrument, folder.Path() / "HVT-7000");
+  sim::ClockedPort& port = simulated.port;
+  HvtForm& form = simulated.form;
+  Link& link = simulated.link;
+  hvt::Run& run = simulated.run;
+  link.LinkPace = pace;
+  SetComPortOkBtnClick(link);
   Outcome outcome;
-  outcome.connected = form.Connected();
+  outcome.connected = link.Connected();
   if (outcome.connected) {
     const char* functions[] = {"ACW", "IR", "GB"};
     form.ProDesGrid.SetRowCount(4);
@@ -44,11 +46,11 @@ Outcome Download(const sim::SimOptions& options, Pace* pace) {
     }
     RenumberSteps(form.ProDesGrid);
     ProDesLoadBtnClick(form);
-    StepTimerTimer(form);
+    StepTimerTimer(run);
   }
   for (const std::string& text : port.Written()) outcome.lines.push_back(text);
   outcome.messages = ui.Texts();
-  outcome.downloaded = form.Downloaded;
+  outcome.downloaded = run.Downloaded;
   outcome.elapsedMs = clock.NowMs();
   return outcome;
 }
@@ -108,11 +110,13 @@ TEST(FastPaceTest, TheStatusBarSaysWhenItIsOn) {
   testing::VirtualClock clock;
   sim::Instrument instrument({});
   sim::ClockedPort port(clock, instrument);
-  HvtForm form(ui, clock, port);
+  Station station(ui, clock, port);
+  HvtForm& form = station.form;
+  Link& link = station.link;
   FastPace fast;
-  form.LinkPace = &fast;
-  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
-  SetComPortOkBtnClick(form);
+  link.LinkPace = &fast;
+  InitSession(station, {(folder.Path() / "HVT-7000").string(), ""});
+  SetComPortOkBtnClick(link);
   EXPECT_EQ(form.StatusBar.substr(form.StatusBar.size() - kFastExchangeText.size()),
             kFastExchangeText);
 }

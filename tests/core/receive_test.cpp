@@ -15,14 +15,14 @@ TEST_F(ReceiveTest, ALineThatNeverEndsStaysBoundedAndLinesStillFlow) {
   const std::string noise(64 * 1024, 'x');
   for (int i = 0; i < 200; ++i) {  // 12.5 MB without a line feed
     device.SendAt(clock.NowMs(), noise);
-    HVTComRxChar(form, static_cast<int>(noise.size()));
-    ASSERT_LE(form.RxBuffer.size(), kMaxRxBufferChars);
+    HVTComRxChar(run, static_cast<int>(noise.size()));
+    ASSERT_LE(link.RxBuffer.size(), kMaxRxBufferChars);
   }
   device.SendAt(clock.NowMs(), "OK\r\n");
-  HVTComRxChar(form, 4);
+  HVTComRxChar(run, 4);
   EXPECT_EQ(form.ReceiveMemo.substr(form.ReceiveMemo.size() - 4), "OK\r\n");
   EXPECT_LE(form.ReceiveMemo.size(), kMaxRxBufferChars);
-  EXPECT_TRUE(form.RxBuffer.empty());
+  EXPECT_TRUE(link.RxBuffer.empty());
 }
 
 }  // namespace

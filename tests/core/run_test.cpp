@@ -14,9 +14,9 @@
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "run/run_state.h"
-#include "run/step_timer.h"
 #include "sim/instrument.h"
 #include "station/session.h"
+#include "station/step_timer.h"
 
 namespace hvt {
 namespace {
@@ -52,16 +52,17 @@ class RunTest : public ::testing::Test {
  protected:
   RunTest() { Reset({}); }
   void Reset(sim::SimOptions options, int badMeasurements = 0) {
-    form.reset();
-    port.reset();
+    simulated.reset();
     instrument = std::make_unique<sim::Instrument>(std::move(options));
     bad = std::make_unique<BadMeasurements>(*instrument, badMeasurements);
-    port = std::make_unique<sim::ClockedPort>(clock, *bad);
-    form = std::make_unique<HvtForm>(ui, clock, *port);
-    port->SetRxCharHandler([this](int count) { HVTComRxChar(*form, count); });
-    InitSession(*form, {(folder.Path() / "HVT-7000").string(), ""});
-    SetComPortOkBtnClick(*form);
-    ASSERT_TRUE(form->Connected());
+    simulated =
+        std::make_unique<testing::SimulatedStation>(ui, clock, *bad, folder.Path() / "HVT-7000");
+    form = &simulated->form;
+    link = &simulated->link;
+    run = &simulated->run;
+    port = &simulated->port;
+    simulated->ListenToThePort();
+    ASSERT_TRUE(simulated->ConnectPort());
   }
   // A procedure of `count` default ACW steps, each changed by `edit`, downloaded.
   void Procedure(int count, std::vector<std::pair<int, std::pair<int, std::string>>> cells = {}) {
@@ -71,8 +72,8 @@ class RunTest : public ::testing::Test {
     RenumberSteps(grid);
     for (auto& [row, cell] : cells) grid.SetCell(cell.first, row, cell.second);
     ProDesLoadBtnClick(*form);
-    StepTimerTimer(*form);
-    ASSERT_TRUE(form->Downloaded) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+    StepTimerTimer(*run);
+    ASSERT_TRUE(run->Downloaded) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
     ui.boxes.clear();
   }
   // The window's idle loop: the step timer and the received characters, until the run
@@ -80,9 +81,9 @@ class RunTest : public ::testing::Test {
   void Idle(int ms = 60000) {
     for (int t = 0; t < ms; t += 10) {
       clock.Advance(10);
-      if (form->StepTimer.enabled) StepTimerTimer(*form);
+      if (form->StepTimer.enabled) StepTimerTimer(*run);
       port->Pump();
-      if (!form->Running && !form->StepTimer.enabled) return;
+      if (!run->Running && !form->StepTimer.enabled) return;
     }
   }
   const std::string& Result(int col, int row) { return form->TestResultGrid.Cell(col, row); }
@@ -92,27 +93,25 @@ class RunTest : public ::testing::Test {
       cells.push_back(Result(col, row));
     return cells;
   }
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    for (const std::string& text : port->Written())
-      lines.push_back(text.substr(0, text.size() - 1));
-    return lines;
-  }
+  std::vector<std::string> Lines() { return simulated->Lines(); }
 
   testing::TempFolder folder;
   FakeUi ui;
   testing::VirtualClock clock;
   std::unique_ptr<sim::Instrument> instrument;
   std::unique_ptr<BadMeasurements> bad;
-  std::unique_ptr<sim::ClockedPort> port;
-  std::unique_ptr<HvtForm> form;
+  std::unique_ptr<testing::SimulatedStation> simulated;
+  sim::ClockedPort* port = nullptr;
+  HvtForm* form = nullptr;
+  Link* link = nullptr;
+  hvt::Run* run = nullptr;
 };
 
 TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
   Procedure(2);
   form->LoopEdit.text = "3";
-  StartBtnClick(*form);
-  EXPECT_TRUE(form->Running);
+  StartBtnClick(*run);
+  EXPECT_TRUE(run->Running);
   EXPECT_FALSE(form->StartBtn.enabled);
   EXPECT_TRUE(form->StopBtn.enabled);
   EXPECT_FALSE(form->TestModeGroupBox.enabled);
@@ -128,8 +127,8 @@ TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
   EXPECT_EQ(Result(4, 1), "50 Hz");
   EXPECT_EQ(Result(9, 1), "0.1 S");
   EXPECT_EQ(Result(11, 1), "Off");
-  EXPECT_TRUE(form->RunEnded);
-  EXPECT_FALSE(form->Running);
+  EXPECT_TRUE(run->RunEnded);
+  EXPECT_FALSE(run->Running);
   EXPECT_TRUE(form->StartBtn.enabled);
   EXPECT_FALSE(form->StopBtn.enabled);
   EXPECT_TRUE(form->MeasSaveBtn.enabled);
@@ -137,12 +136,12 @@ TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
   EXPECT_EQ(form->TestResultGrid.selectionColor, Color::Yellow);
   EXPECT_TRUE(ui.boxes.empty());
 
-  StartBtnClick(*form);  // Sequence: the next run goes on below
+  StartBtnClick(*run);  // Sequence: the next run goes on below
   Idle();
   EXPECT_EQ(form->TestResultGrid.RowCount(), 13);
   form->TestModeRadio.index = 0;  // Single: a fresh run empties the table first
   form->LoopEdit.text = "1";
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(form->TestResultGrid.RowCount(), 3);
   EXPECT_EQ(Column(kResultJudgement), std::vector<std::string>(2, "PASS"));
@@ -150,20 +149,20 @@ TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
 
 TEST_F(RunTest, APassHoldPausesAndStartResumesWithTheNextStep) {
   Procedure(3, {{1, {kColPassHold, "On"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
-  EXPECT_FALSE(form->Running);
-  EXPECT_TRUE(form->RunHalted);
-  EXPECT_FALSE(form->RunEnded);
+  EXPECT_FALSE(run->Running);
+  EXPECT_TRUE(run->RunHalted);
+  EXPECT_FALSE(run->RunEnded);
   EXPECT_TRUE(form->StartBtn.enabled);
   EXPECT_TRUE(form->StopBtn.enabled) << "a pause can still be stopped";
   EXPECT_FALSE(form->MeasSaveBtn.enabled);
   EXPECT_EQ(form->TestResultGrid.RowCount(), 2);
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(Column(kResultLoop), (std::vector<std::string>{"1", "1", "1"}));
-  EXPECT_TRUE(form->RunEnded);
+  EXPECT_TRUE(run->RunEnded);
 }
 
 TEST_F(RunTest, AFailHoldPausesAndFailModeStopEnds) {
@@ -171,14 +170,14 @@ TEST_F(RunTest, AFailHoldPausesAndFailModeStopEnds) {
   failing.scenario = sim::Scenario::AllFailHi;
   Reset(failing);
   Procedure(3, {{1, {kColFailMode, "Hold"}}, {2, {kColFailMode, "Stop"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Result(kResultJudgement, 1), "FAIL(HI)");
-  EXPECT_FALSE(form->RunEnded) << "a fail hold is a pause";
-  StartBtnClick(*form);
+  EXPECT_FALSE(run->RunEnded) << "a fail hold is a pause";
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2"}));
-  EXPECT_TRUE(form->RunEnded) << "fail mode Stop ends the run";
+  EXPECT_TRUE(run->RunEnded) << "fail mode Stop ends the run";
   EXPECT_FALSE(form->StopBtn.enabled);
 }
 
@@ -187,22 +186,22 @@ TEST_F(RunTest, AFailedStepWithContinueGoesOn) {
   alternate.scenario = sim::Scenario::Alternate;
   Reset(alternate);
   Procedure(3);
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Column(kResultJudgement), (std::vector<std::string>{"PASS", "FAIL(HI)", "PASS"}));
-  EXPECT_TRUE(form->RunEnded);
+  EXPECT_TRUE(run->RunEnded);
 }
 
 TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
   Reset({}, 5);
   Procedure(2);
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Receive ''Measure'' Error !"});
   EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement");
   EXPECT_EQ(Result(kResultJudgement, 1), "") << "a bad line's verdict does not stand";
-  EXPECT_TRUE(form->RunEnded);
-  EXPECT_FALSE(form->Running);
+  EXPECT_TRUE(run->RunEnded);
+  EXPECT_FALSE(run->Running);
   const std::vector<std::string> lines = Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "MEAS?"), 5);
 }
@@ -210,7 +209,7 @@ TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
 TEST_F(RunTest, FourBadLinesAreAskedAgainAndTheFifthCounts) {
   Reset({}, 4);
   Procedure(1);
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS");
@@ -218,32 +217,32 @@ TEST_F(RunTest, FourBadLinesAreAskedAgainAndTheFifthCounts) {
 
 TEST_F(RunTest, StopWritesStopAndTurnsTheTestOff) {
   Procedure(2, {{1, {kColTimer, "30.0"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   clock.Advance(1000);
   port->Pump();
   ASSERT_TRUE(instrument->Testing(clock.NowMs()));
   port->ClearWritten();
-  StopBtnClick(*form);
+  StopBtnClick(*run);
   EXPECT_EQ(Result(kResultJudgement, 1), "STOP");
   EXPECT_EQ(Lines().front(), "FUNC:TEST OFF;:FUNC:TEST?");
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
-  EXPECT_FALSE(form->CommandFailed);
-  EXPECT_FALSE(form->Running);
+  EXPECT_FALSE(link->CommandFailed);
+  EXPECT_FALSE(run->Running);
   EXPECT_TRUE(form->StartBtn.enabled);
   EXPECT_FALSE(form->StopBtn.enabled);
   Idle(3000);
   EXPECT_EQ(Result(kResultJudgement, 1), "STOP") << "nothing arrives after the stop";
-  StartBtnClick(*form);  // no hold: a fresh run in the next row
-  EXPECT_EQ(form->CurStep, 1);
-  EXPECT_EQ(form->ResultRow, 2);
+  StartBtnClick(*run);  // no hold: a fresh run in the next row
+  EXPECT_EQ(run->CurStep, 1);
+  EXPECT_EQ(run->ResultRow, 2);
 }
 
 TEST_F(RunTest, StartNeedsADownloadedProcedure) {
-  form->Downloaded = false;
-  StartBtnClick(*form);
+  run->Downloaded = false;
+  StartBtnClick(*run);
   EXPECT_EQ(ui.Texts(),
             std::vector<std::string>{"The ''Test Parameter'' has not been Loading to HVT-7240"});
-  EXPECT_FALSE(form->Running);
+  EXPECT_FALSE(run->Running);
 }
 
 TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
@@ -253,8 +252,8 @@ TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
     form->ProDesGrid.SetRowCount(step + 1);
     for (int row = 1; row <= step; ++row) WriteDefaultStep(*form, row);
     RenumberSteps(form->ProDesGrid);
-    form->ResultRow = 1;
-    StartTestStep(*form, step);
+    run->ResultRow = 1;
+    StartTestStep(*run, step);
     const std::vector<std::string> lines = Lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "*CLS");
@@ -265,7 +264,7 @@ TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
 TEST_F(RunTest, TheRunSelectsTheStepsTheDownloadWrote) {
   Procedure(3, {{1, {kColStep, "7"}}, {2, {kColStep, "12"}}, {3, {kColStep, "100"}}});
   port->ClearWritten();
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   std::vector<std::string> selected;
   for (const std::string& line : Lines()) {
@@ -280,42 +279,42 @@ TEST_F(RunTest, TheRunSelectsTheStepsTheDownloadWrote) {
 TEST_F(RunTest, ALostLineOrAnIdentificationForgetsWhatWasLoaded) {
   form->ProDesGroupBox.caption = "line7_ProDes.txt";
   Procedure(2);
-  EXPECT_EQ(LoadedProcedureText(*form), "Loaded in the tester: line7_ProDes.txt, 2 steps");
+  EXPECT_EQ(LoadedProcedureText(*run), "Loaded in the tester: line7_ProDes.txt, 2 steps");
   EXPECT_FALSE(form->ProDesLoadBtn.enabled);
 
   port->Close();  // the cable
-  HVTComLineLost(*form);
-  EXPECT_FALSE(form->Downloaded);
+  HVTComLineLost(*link);
+  EXPECT_FALSE(run->Downloaded);
   EXPECT_TRUE(form->ProDesLoadBtn.enabled);
-  EXPECT_EQ(LoadedProcedureText(*form), kNothingLoadedText);
+  EXPECT_EQ(LoadedProcedureText(*run), kNothingLoadedText);
 
-  SetComPortOkBtnClick(*form);  // back, perhaps with another tester behind the cable
-  ASSERT_TRUE(form->Connected());
+  SetComPortOkBtnClick(*link);  // back, perhaps with another tester behind the cable
+  ASSERT_TRUE(link->Connected());
   ui.boxes.clear();
-  StartBtnClick(*form);
-  EXPECT_FALSE(form->Running);
+  StartBtnClick(*run);
+  EXPECT_FALSE(run->Running);
   EXPECT_EQ(ui.Texts(),
             std::vector<std::string>{"The ''Test Parameter'' has not been Loading to HVT-7240"});
 
   Procedure(2);
-  form->HVTCom.Close();  // closed by hand and identified again: still not known to be loaded
-  SetComPortOkBtnClick(*form);
-  EXPECT_FALSE(form->Downloaded);
+  link->HVTCom.Close();  // closed by hand and identified again: still not known to be loaded
+  SetComPortOkBtnClick(*link);
+  EXPECT_FALSE(run->Downloaded);
 }
 
 TEST_F(RunTest, StopDuringAPauseKeepsTheJudgedRowAndEndsTheRun) {
   Procedure(3, {{1, {kColPassHold, "On"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
-  ASSERT_FALSE(form->Running);
+  ASSERT_FALSE(run->Running);
   ASSERT_EQ(Result(kResultJudgement, 1), "PASS");
   port->ClearWritten();
-  StopBtnClick(*form);
+  StopBtnClick(*run);
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "a judged row keeps its verdict";
-  EXPECT_TRUE(form->RunEnded);
+  EXPECT_TRUE(run->RunEnded);
   EXPECT_EQ(Lines().front(), "FUNC:TEST OFF;:FUNC:TEST?") << "the test is still turned off";
-  StartBtnClick(*form);  // a fresh run, not a resume of the stopped one
-  EXPECT_EQ(form->CurStep, 1);
+  StartBtnClick(*run);  // a fresh run, not a resume of the stopped one
+  EXPECT_EQ(run->CurStep, 1);
 }
 
 TEST_F(RunTest, AnEmptyJudgementIsNoPassAndNoStop) {
@@ -324,11 +323,11 @@ TEST_F(RunTest, AnEmptyJudgementIsNoPassAndNoStop) {
   options.perStepJudgement = {{1, ""}};
   Reset(options);
   Procedure(2, {{1, {kColFailMode, "Hold"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Result(kResultJudgement, 1), "");
-  EXPECT_FALSE(form->Running) << "an empty verdict holds like a failure";
-  StopBtnClick(*form);
+  EXPECT_FALSE(run->Running) << "an empty verdict holds like a failure";
+  StopBtnClick(*run);
   EXPECT_EQ(Result(kResultJudgement, 1), "") << "the row was judged: no STOP over it";
 }
 
@@ -344,9 +343,9 @@ TEST_F(RunTest, AnOverRangeReadingOnAMegohmModelIsJudged) {
   ApplyFunctionDefaults(*form, 1, "IR");
   grid.SetCell(kColHiSet, 1, "10000");  // no upper limit: the reading goes over the range
   ProDesLoadBtnClick(*form);
-  StepTimerTimer(*form);
-  ASSERT_TRUE(form->Downloaded) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
-  StartBtnClick(*form);
+  StepTimerTimer(*run);
+  ASSERT_TRUE(run->Downloaded) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+  StartBtnClick(*run);
   Idle();
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
   EXPECT_EQ(Result(kResultSecondReading, 1), ">999 MOhm");
@@ -355,33 +354,33 @@ TEST_F(RunTest, AnOverRangeReadingOnAMegohmModelIsJudged) {
 
 TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
   std::vector<std::string> events;
-  form->OnRun.started = [&] { events.push_back("started"); };
-  form->OnRun.resumed = [&] { events.push_back("resumed"); };
-  form->OnRun.stepJudged = [&](int row) {
+  run->OnRun.started = [&] { events.push_back("started"); };
+  run->OnRun.resumed = [&] { events.push_back("resumed"); };
+  run->OnRun.stepJudged = [&](int row) {
     events.push_back("row " + std::to_string(row) + " " + Result(kResultJudgement, row));
   };
-  form->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
+  run->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
   Procedure(2, {{1, {kColPassHold, "On"}}});
   form->LoopEdit.text = "2";
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle();  // a pass hold after step 1: a pause, no end
-  StartBtnClick(*form);
-  Idle();               // step 2, then loop 2 pauses after step 1 again
-  StopBtnClick(*form);  // ends the paused run
+  StartBtnClick(*run);
+  Idle();              // step 2, then loop 2 pauses after step 1 again
+  StopBtnClick(*run);  // ends the paused run
   port->Close();
-  HVTComLineLost(*form);  // after the end: nothing more to tell
+  HVTComLineLost(*link);  // after the end: nothing more to tell
   EXPECT_EQ(events, (std::vector<std::string>{"started", "row 1 PASS", "resumed", "row 2 PASS",
                                               "row 3 PASS", "ended 1"}));
 
   events.clear();
   Reset({});
-  form->OnRun.started = [&] { events.push_back("started"); };
-  form->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
+  run->OnRun.started = [&] { events.push_back("started"); };
+  run->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
   Procedure(2, {{2, {kColTimer, "30.0"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle(2500);
   port->Close();
-  HVTComLineLost(*form);
+  HVTComLineLost(*link);
   EXPECT_EQ(events, (std::vector<std::string>{"started", "ended 4"})) << "the line lost";
 
   for (const auto& [scenario, why] : {std::pair{sim::Scenario::AllPass, RunEnd::Completed},
@@ -390,9 +389,9 @@ TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
     sim::SimOptions options;
     options.scenario = scenario;
     Reset(options);
-    form->OnRun.ended = [&](RunEnd end) { events.push_back("ended " + std::to_string(int(end))); };
+    run->OnRun.ended = [&](RunEnd end) { events.push_back("ended " + std::to_string(int(end))); };
     Procedure(2, {{1, {kColFailMode, "Stop"}}});
-    StartBtnClick(*form);
+    StartBtnClick(*run);
     Idle();
     EXPECT_EQ(events, std::vector<std::string>{"ended " + std::to_string(int(why))});
   }
@@ -400,11 +399,11 @@ TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
 
 TEST_F(RunTest, TheLastStepNeverHolds) {
   Procedure(1, {{1, {kColPassHold, "On"}}});
-  StartBtnClick(*form);
-  EXPECT_EQ(form->PassHold, "");
-  EXPECT_EQ(form->FailMode, "");
+  StartBtnClick(*run);
+  EXPECT_EQ(run->PassHold, "");
+  EXPECT_EQ(run->FailMode, "");
   Idle();
-  EXPECT_TRUE(form->RunEnded);
+  EXPECT_TRUE(run->RunEnded);
 }
 
 TEST_F(RunTest, LoopCountChecks) {
@@ -412,21 +411,21 @@ TEST_F(RunTest, LoopCountChecks) {
   for (const char* text : {"0", "10001", "99999"}) {
     ui.boxes.clear();
     form->LoopEdit.text = text;
-    LoopEditExit(*form);
+    LoopEditExit(*run);
     EXPECT_TRUE(form->InputInvalid) << text;
-    LoopEditKeyDown(*form, 13);
+    LoopEditKeyDown(*run, 13);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{message, message})) << text;
   }
   for (const char* text : {"1", "10000"}) {
     ui.boxes.clear();
     form->LoopEdit.text = text;
-    LoopEditExit(*form);
-    LoopEditKeyDown(*form, 13);
+    LoopEditExit(*run);
+    LoopEditKeyDown(*run, 13);
     EXPECT_TRUE(ui.boxes.empty()) << text;
     EXPECT_FALSE(form->InputInvalid) << text;
   }
   form->LoopEdit.text = "";
-  LoopEditExit(*form);
+  LoopEditExit(*run);
   EXPECT_EQ(form->LoopEdit.text, "1");
 }
 
@@ -434,29 +433,29 @@ TEST_F(RunTest, ALinePulledDuringARunEndsItAndKeepsTheResults) {
   sim::SimOptions options;
   Reset(options);
   Procedure(3, {{2, {kColTimer, "30.0"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   Idle(2500);  // step 1 is done, step 2 under test
   ASSERT_EQ(Result(kResultJudgement, 1), "PASS");
   port->Close();  // the cable: the port finds itself closed
-  HVTComLineLost(*form);
+  HVTComLineLost(*link);
   Idle();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
-  EXPECT_FALSE(form->Running);
-  EXPECT_TRUE(form->RunEnded);
-  EXPECT_FALSE(form->Connected());
+  EXPECT_FALSE(run->Running);
+  EXPECT_TRUE(run->RunEnded);
+  EXPECT_FALSE(link->Connected());
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "nothing in the table is lost";
   EXPECT_EQ(Result(1, 2), "2");
-  EXPECT_TRUE(ResultSaveAllowed(*form)) << "the rows can be saved off-line";
+  EXPECT_TRUE(ResultSaveAllowed(*run)) << "the rows can be saved off-line";
   EXPECT_EQ(form->RunStatusText, "Run ended: line lost");
 }
 
 TEST_F(RunTest, ClosingDuringATestTurnsItOffBeforeTheRelease) {
   Procedure(1, {{1, {kColTimer, "30.0"}}});
-  StartBtnClick(*form);
+  StartBtnClick(*run);
   ASSERT_TRUE(instrument->Testing(clock.NowMs()));
   port->ClearWritten();
   ui.boxAnswers = {BoxAnswer::Ok};
-  EXPECT_TRUE(FormCloseQuery(*form));
+  EXPECT_TRUE(FormCloseQuery(simulated->station));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"FUNC:TEST OFF;:FUNC:TEST?", "*RMTOFF"}));
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
 }
@@ -466,9 +465,9 @@ class ReceiveLinesTest : public testing::FormTest {
  protected:
   ReceiveLinesTest() {
     Connect("HVT-7240");
-    port.SetRxCharHandler([this](int count) { HVTComRxChar(form, count); });
-    form.ResultRow = 1;
-    form.CurStep = 1;
+    port.SetRxCharHandler([this](int count) { HVTComRxChar(run, count); });
+    run.ResultRow = 1;
+    run.CurStep = 1;
     form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
   }
   void Arrive(const std::string& text) {
@@ -485,29 +484,29 @@ TEST_F(ReceiveLinesTest, OkInThreePiecesIsAnsweredOnce) {
   Arrive("K");
   Arrive("\r\n");
   EXPECT_EQ(MeasQueries(), 1);
-  EXPECT_EQ(form.LastCommand, "MEAS?");
+  EXPECT_EQ(link.LastCommand, "MEAS?");
 }
 
 TEST_F(ReceiveLinesTest, LongShortAndStrayLines) {
   const std::string line = "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n";
   ASSERT_EQ(line.size(), 38u);
-  form.LastCommand = "MEAS?";
+  link.LastCommand = "MEAS?";
   Arrive(line + "\r\n");  // 40 characters, the 38th a line feed: parsed
   EXPECT_EQ(form.TestResultGrid.Cell(kResultJudgement, 1), "PASS");
   EXPECT_EQ(MeasQueries(), 0);
 
-  form.LastCommand = "MEAS?";
+  link.LastCommand = "MEAS?";
   Arrive(line.substr(0, 36) + "xx\r\n");  // the 38th is no line feed: asked again
   EXPECT_EQ(MeasQueries(), 1);
 
-  form.LastCommand = "MEAS?";
+  link.LastCommand = "MEAS?";
   Arrive("ACW ,PASS\r\n");  // a short line is no result either
   EXPECT_EQ(MeasQueries(), 2);
 
-  form.LastCommand = "SYST:ERR?";
+  link.LastCommand = "SYST:ERR?";
   Arrive("stray\r\n");  // nothing waits for it
   EXPECT_EQ(MeasQueries(), 2);
-  EXPECT_TRUE(form.RxBuffer.empty());
+  EXPECT_TRUE(link.RxBuffer.empty());
 }
 
 TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
@@ -549,23 +548,23 @@ TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
     form.TestResultGrid.ClearRect(0, 1, 19, 1);
     form.TestResultGrid.SetCell(kResultFunction, 1, c.function);
     form.ProDesGrid.SetCell(kColHiSet, 1, c.hiSet);
-    form.BadMeasure = false;
+    run.BadMeasure = false;
     const std::string line = std::string(c.line) + "\r\n";
     ASSERT_EQ(line.size(), 38u) << c.name;
-    ParseMeasurement(form, line);
-    EXPECT_FALSE(form.BadMeasure) << c.name;
+    ParseMeasurement(run, line);
+    EXPECT_FALSE(run.BadMeasure) << c.name;
     EXPECT_EQ(form.TestResultGrid.Cell(kResultJudgement, 1), c.judgement) << c.name;
     EXPECT_EQ(form.TestResultGrid.Cell(kResultFirstReading, 1), c.first) << c.name;
     EXPECT_EQ(form.TestResultGrid.Cell(kResultSecondReading, 1), c.second) << c.name;
     EXPECT_EQ(form.TestResultGrid.Cell(kResultTime, 1), c.time) << c.name;
   }
   form.TestResultGrid.SetCell(kResultFunction, 1, "DCW");
-  ParseMeasurement(form, "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n");
-  EXPECT_TRUE(form.BadMeasure) << "another function";
-  form.BadMeasure = false;
+  ParseMeasurement(run, "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n");
+  EXPECT_TRUE(run.BadMeasure) << "another function";
+  run.BadMeasure = false;
   form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
-  ParseMeasurement(form, "ACW ,PASS,1.5x0kV,0.250mA  ,T=001.0S\r\n");
-  EXPECT_TRUE(form.BadMeasure) << "a reading that is no number";
+  ParseMeasurement(run, "ACW ,PASS,1.5x0kV,0.250mA  ,T=001.0S\r\n");
+  EXPECT_TRUE(run.BadMeasure) << "a reading that is no number";
 }
 
 }  // namespace

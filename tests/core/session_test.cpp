@@ -37,10 +37,10 @@ TEST_F(SessionTest, StartUpState) {
   EXPECT_EQ(form.WarningCaption, "Warning");
   EXPECT_EQ(form.VersionText, "Version:1.190808");
   EXPECT_TRUE(form.ModelName.empty());
-  EXPECT_EQ(form.CurStep, 1);
-  EXPECT_EQ(form.CurLoop, 1);
-  EXPECT_TRUE(form.RunHalted);
-  EXPECT_FALSE(form.Running);
+  EXPECT_EQ(run.CurStep, 1);
+  EXPECT_EQ(run.CurLoop, 1);
+  EXPECT_TRUE(run.RunHalted);
+  EXPECT_FALSE(run.Running);
   EXPECT_EQ(form.SetComPort.Text(), "1");
   EXPECT_EQ(form.SetComPort.items.back(), "20");
   EXPECT_EQ(form.BaudRate.Text(), "115200");
@@ -54,10 +54,10 @@ TEST_F(SessionTest, CreatesTheDataFoldersOnceAndKeepsWhatIsThere) {
   EXPECT_TRUE(std::filesystem::is_directory(root / "ProcedureDesigner"));
   EXPECT_TRUE(std::filesystem::is_directory(root / "TestMeasureResult"));
   std::ofstream(root / "ProcedureDesigner" / "keep_ProDes.txt") << "x";
-  HvtForm second(ui, clock, port);
+  Station second(ui, clock, port);
   InitSession(second, {root.string(), ""});
   EXPECT_TRUE(std::filesystem::exists(root / "ProcedureDesigner" / "keep_ProDes.txt"));
-  EXPECT_EQ(second.ProcedureDir, (root / "ProcedureDesigner").string());
+  EXPECT_EQ(second.form.ProcedureDir, (root / "ProcedureDesigner").string());
 }
 
 TEST_F(SessionTest, AFolderThatCannotBeMadeOrWrittenIsNamedOnce) {
@@ -75,7 +75,7 @@ TEST_F(SessionTest, AFolderThatCannotBeMadeOrWrittenIsNamedOnce) {
   };
   for (const auto& c : cases) {
     ui.boxes.clear();
-    HvtForm other(ui, clock, port);
+    Station other(ui, clock, port);
     InitSession(other, {c.root, ""});
     ASSERT_EQ(ui.Texts().size(), 1u) << c.root;
     EXPECT_EQ(ui.Texts()[0].rfind(c.says, 0), 0u) << ui.Texts()[0];
@@ -105,7 +105,7 @@ TEST_F(SessionTest, LocaleWithDecimalCommaIsRemembered) {
 
 TEST_F(SessionTest, CloseIsRefusedWhileTheDesignerHoldsUnsavedEdits) {
   SetDesignerMode(form, kModeEdit);
-  EXPECT_FALSE(FormCloseQuery(form));
+  EXPECT_FALSE(FormCloseQuery(station));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, " ''Procedure Designer'' has not been save ");
   EXPECT_EQ(ui.boxes[0].caption, "Warning");
@@ -116,7 +116,7 @@ TEST_F(SessionTest, CloseIsRefusedWhileTheDesignerHoldsUnsavedEdits) {
 TEST_F(SessionTest, SureToQuitCancelKeepsTheWindowAndTheLink) {
   Connect("HVT-7240");
   ui.boxAnswers = {BoxAnswer::Cancel};
-  EXPECT_FALSE(FormCloseQuery(form));
+  EXPECT_FALSE(FormCloseQuery(station));
   EXPECT_EQ(ui.boxes.at(0).text, "Sure to quit ?");
   EXPECT_EQ(ui.boxes.at(0).buttons, BoxButtons::OkCancel);
   EXPECT_EQ(ui.boxes.at(0).icon, BoxIcon::None);
@@ -127,13 +127,13 @@ TEST_F(SessionTest, SureToQuitCancelKeepsTheWindowAndTheLink) {
 TEST_F(SessionTest, QuitReleasesTheInstrumentBeforeClosingThePort) {
   Connect("HVT-7240");
   ui.boxAnswers = {BoxAnswer::Ok};
-  EXPECT_TRUE(FormCloseQuery(form));
+  EXPECT_TRUE(FormCloseQuery(station));
   EXPECT_EQ(device.lines, std::vector<std::string>{"*RMTOFF"});
   EXPECT_FALSE(port.Active());
 }
 
 TEST_F(SessionTest, QuitWithThePortClosedSendsNothing) {
-  EXPECT_TRUE(FormCloseQuery(form));
+  EXPECT_TRUE(FormCloseQuery(station));
   EXPECT_TRUE(device.lines.empty());
   EXPECT_EQ(ui.boxes.size(), 1u);  // only the question
 }

@@ -23,16 +23,16 @@ class TransportTest : public FormTest {
 };
 
 TEST_F(TransportTest, CommandLineEndsInALineFeedAndCosts150Ms) {
-  SendCommand(form, "*CLS");
+  SendCommand(link, "*CLS");
   EXPECT_EQ(port.Written(), std::vector<std::string>{"*CLS\n"});
-  EXPECT_EQ(form.LastCommand, "*CLS");
+  EXPECT_EQ(link.LastCommand, "*CLS");
   EXPECT_EQ(clock.NowMs(), 150);
 }
 
 TEST_F(TransportTest, EmptyCommandDoesNothingAtAll) {
-  SendCommand(form, "");
+  SendCommand(link, "");
   port.Close();
-  SendCommand(form, "");
+  SendCommand(link, "");
   EXPECT_TRUE(port.Written().empty());
   EXPECT_EQ(clock.NowMs(), 0);
   EXPECT_TRUE(ui.boxes.empty());
@@ -41,35 +41,35 @@ TEST_F(TransportTest, EmptyCommandDoesNothingAtAll) {
 TEST_F(TransportTest, SendingDiscardsWhatWasWaiting) {
   device.SendAt(0, "stale\r\n");
   AnswerAll("ON\r\n");
-  SendCommand(form, "TEST:RET?");
-  EXPECT_EQ(ReadReply(form), "ON");
+  SendCommand(link, "TEST:RET?");
+  EXPECT_EQ(ReadReply(link), "ON");
 }
 
 TEST_F(TransportTest, ClosedPortWithNoModelReportsFourApostrophes) {
   form.ModelName.clear();
   port.Close();
-  SendCommand(form, "*IDN?");
+  SendCommand(link, "*IDN?");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"'''' ComPort Off_Line !"});
   EXPECT_EQ(ui.boxes[0].icon, BoxIcon::Warning);
-  EXPECT_FALSE(form.Connected());
+  EXPECT_FALSE(link.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   EXPECT_TRUE(port.Written().empty());
 }
 
 TEST_F(TransportTest, StepSelectionAnsweredWithoutZerosFailsAfterThreeRepeats) {
   AnswerAll("3\r\n");
-  SendAndVerify(form, Command::Step, "003", "003");
+  SendAndVerify(link, Command::Step, "003", "003");
   EXPECT_EQ(port.Written().size(), 4u);
   EXPECT_EQ(port.Written()[0], "MANU:STEP 003;:MANU:STEP?\n");
-  EXPECT_TRUE(form.CommandFailed);
+  EXPECT_TRUE(link.CommandFailed);
   EXPECT_EQ(clock.NowMs(), 150 + 3 * (150 + 200));
 }
 
 TEST_F(TransportTest, MatchingReplyIsAcceptedAtOnce) {
   AnswerAll("003\r\n");
-  SendAndVerify(form, Command::Step, "003", "003");
+  SendAndVerify(link, Command::Step, "003", "003");
   EXPECT_EQ(port.Written().size(), 1u);
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
 }
 
 TEST_F(TransportTest, ReplyInTwoPiecesIsJoined) {
@@ -77,9 +77,9 @@ TEST_F(TransportTest, ReplyInTwoPiecesIsJoined) {
   device.SetResponder([](const std::string&) {
     return std::vector<ReplyPiece>{{"00", 5}, {"3\r\n", 6}};
   });
-  SendAndVerify(form, Command::Step, "003", "003");
+  SendAndVerify(link, Command::Step, "003", "003");
   EXPECT_EQ(port.Written().size(), 1u);
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
 }
 
 TEST_F(TransportTest, AtMostFiveReadsThenWhatArrivedIsReturned) {
@@ -87,67 +87,67 @@ TEST_F(TransportTest, AtMostFiveReadsThenWhatArrivedIsReturned) {
   device.SetResponder([](const std::string&) {
     return std::vector<ReplyPiece>{{"0", 1}, {"0", 2}, {"0", 3}, {"0", 4}, {"0", 5}, {"3\r\n", 6}};
   });
-  SendCommand(form, "MANU:STEP?");
-  EXPECT_EQ(ReadReply(form), "00000");
+  SendCommand(link, "MANU:STEP?");
+  EXPECT_EQ(ReadReply(link), "00000");
 }
 
 TEST_F(TransportTest, LateReplyIsReadEmptyAndRepeated) {
   AnswerAll("ON\r\n", 200);
-  SendAndVerify(form, Command::TestReturn, "ON", "ON");
+  SendAndVerify(link, Command::TestReturn, "ON", "ON");
   // The first repeat reads both late replies joined ("ON\r\nON"); the second reads its own.
   EXPECT_EQ(port.Written().size(), 3u);
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
 }
 
 TEST_F(TransportTest, TestOffAloneIsAcceptedForTheStop) {
   AnswerAll("TEST OFF\r\n");
-  SendAndVerify(form, Command::TestSwitch, "OFF", "OK\r\nTEST OFF");
+  SendAndVerify(link, Command::TestSwitch, "OFF", "OK\r\nTEST OFF");
   EXPECT_EQ(port.Written().size(), 1u);
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
   EXPECT_EQ(clock.NowMs(), 150 + 300);
 
   AnswerAll("OK\r\nTEST OFF\r\n");
-  SendAndVerify(form, Command::TestSwitch, "OFF", "OK\r\nTEST OFF");
+  SendAndVerify(link, Command::TestSwitch, "OFF", "OK\r\nTEST OFF");
   EXPECT_EQ(port.Written().size(), 2u);
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
 }
 
 TEST_F(TransportTest, TestQueryRepeatsWait400Ms) {
   AnswerAll("TEST OFF\r\n");
-  SendAndVerify(form, Command::TestSwitch, "ON", "TEST ON");
-  EXPECT_TRUE(form.CommandFailed);
+  SendAndVerify(link, Command::TestSwitch, "ON", "TEST ON");
+  EXPECT_TRUE(link.CommandFailed);
   EXPECT_EQ(clock.NowMs(), 150 + 300 + 3 * (150 + 400));
 }
 
 TEST_F(TransportTest, NameReplyIsTrimmedOnTheFirstReadOnly) {
   AnswerAll("ab_12     \r\n");
-  SendAndVerify(form, Command::StepName, "ab_12", "ab_12");
-  EXPECT_FALSE(form.CommandFailed);
+  SendAndVerify(link, Command::StepName, "ab_12", "ab_12");
+  EXPECT_FALSE(link.CommandFailed);
   EXPECT_EQ(port.Written().size(), 1u);
 
   int replies = 0;
   device.SetResponder([&](const std::string&) {
     return std::vector<ReplyPiece>{{++replies == 1 ? "xx\r\n" : "ab_12   \r\n", 5}};
   });
-  SendAndVerify(form, Command::StepName, "ab_12", "ab_12");
-  EXPECT_TRUE(form.CommandFailed);
+  SendAndVerify(link, Command::StepName, "ab_12", "ab_12");
+  EXPECT_TRUE(link.CommandFailed);
 }
 
 TEST_F(TransportTest, CommandFailedStaysUntilACallerClearsIt) {
   AnswerAll("x\r\n");
-  SendAndVerify(form, Command::TestReturn, "ON", "ON");
+  SendAndVerify(link, Command::TestReturn, "ON", "ON");
   AnswerAll("ON\r\n");
-  SendAndVerify(form, Command::TestReturn, "ON", "ON");
-  EXPECT_TRUE(form.CommandFailed);
+  SendAndVerify(link, Command::TestReturn, "ON", "ON");
+  EXPECT_TRUE(link.CommandFailed);
 }
 
 TEST_F(TransportTest, ALostLineIsReportedOnceNotOncePerRepeat) {
   device.lineUp = false;
-  SendAndVerify(form, Command::TestReturn, "ON", "ON");
-  SendAndVerify(form, Command::MainFunction, "MANU", "MANU MODE");
+  SendAndVerify(link, Command::TestReturn, "ON", "ON");
+  SendAndVerify(link, Command::MainFunction, "MANU", "MANU MODE");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
-  EXPECT_TRUE(form.CommandFailed);
-  EXPECT_FALSE(form.Connected());
+  EXPECT_TRUE(link.CommandFailed);
+  EXPECT_FALSE(link.Connected());
   EXPECT_EQ(clock.NowMs(), 0) << "no repeats are waited for on a line that is gone";
 }
 

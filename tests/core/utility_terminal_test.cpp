@@ -19,18 +19,12 @@ const char* const kTimeMessage = " ''Time(S)'' over  range! 0.5 S <= Time(S) < 1
 
 class UtilityTest : public ::testing::Test {
  protected:
-  UtilityTest() : port(clock, instrument), form(ui, clock, port) {
-    InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
-    SetComPortOkBtnClick(form);
+  UtilityTest() : simulated(ui, clock, instrument, folder.Path() / "HVT-7000") {
+    SetComPortOkBtnClick(link);
     port.ClearWritten();
   }
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    for (const std::string& text : port.Written()) lines.push_back(text.substr(0, text.size() - 1));
-    return lines;
-  }
   bool Sent(const std::string& line) {
-    const auto lines = Lines();
+    const auto lines = simulated.Lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
@@ -38,12 +32,15 @@ class UtilityTest : public ::testing::Test {
   testing::FakeUi ui;
   testing::VirtualClock clock;
   sim::Instrument instrument{sim::SimOptions{}};
-  sim::ClockedPort port;
-  HvtForm form;
+  testing::SimulatedStation simulated;
+  sim::ClockedPort& port = simulated.port;
+  HvtForm& form = simulated.form;
+  Link& link = simulated.link;
+  hvt::Run& run = simulated.run;
 };
 
 TEST_F(UtilityTest, OpeningReadsTheInstrumentAndOkWritesItBack) {
-  CommonUtility1Click(form);
+  CommonUtility1Click(run);
   EXPECT_TRUE(form.CommonUtilityPanel.visible);
   EXPECT_FALSE(form.ProDesPanel.enabled);
   EXPECT_EQ(form.LCDContrast.Text(), "5");
@@ -58,16 +55,16 @@ TEST_F(UtilityTest, OpeningReadsTheInstrumentAndOkWritesItBack) {
   EXPECT_FALSE(form.BuzzPassSoundTime.enabled);
   form.BuzzFailSoundTime.text = "2";
   port.ClearWritten();
-  CommonUtilityOkBtnClick(form);
+  CommonUtilityOkBtnClick(link);
   EXPECT_FALSE(form.CommonUtilityPanel.visible);
   EXPECT_TRUE(form.ProDesPanel.enabled);
   EXPECT_TRUE(Sent("SYST:LCD:BRIG 1;:SYST:LCD:BRIG?"));
   EXPECT_TRUE(Sent("SYST:BUZZ:PSOUND OFF;:SYST:BUZZ:PSOUND?"));
   EXPECT_TRUE(Sent("SYST:BUZZ:FTIM 2;:SYST:BUZZ:FTIM?"));
-  for (const std::string& line : Lines()) {
+  for (const std::string& line : simulated.Lines()) {
     EXPECT_EQ(line.rfind("SYST:BUZZ:PTIM ", 0), std::string::npos) << "the pass sound is off";
   }
-  EXPECT_FALSE(form.CommandFailed) << "every setting verified (2 reads back as 002.0 S)";
+  EXPECT_FALSE(link.CommandFailed) << "every setting verified (2 reads back as 002.0 S)";
 }
 
 TEST_F(UtilityTest, DurationLimits) {
@@ -82,7 +79,7 @@ TEST_F(UtilityTest, DurationLimits) {
     ui.boxes.clear();
     form.InputInvalid = false;
     form.BuzzPassSoundTime.text = c.text;
-    BuzzSoundTimeExit(form, Buzzer::Pass);
+    BuzzSoundTimeExit(link, Buzzer::Pass);
     EXPECT_EQ(form.InputInvalid, c.refused) << c.text;
     EXPECT_EQ(ui.boxes.size(), c.refused ? 1u : 0u) << c.text;
     if (c.refused) {
@@ -96,29 +93,29 @@ TEST_F(UtilityTest, DurationLimits) {
 TEST_F(UtilityTest, EnterInTheFailDurationWarnsAndKeepsTheFocusThere) {
   form.BuzzFailSoundTime.text = "1000";
   form.InputInvalid = false;
-  BuzzSoundTimeKeyDown(form, Buzzer::Fail, kKeyEnter);
+  BuzzSoundTimeKeyDown(link, Buzzer::Fail, kKeyEnter);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{kTimeMessage});
   EXPECT_EQ(form.FocusedControl, Focus::BuzzFailSoundTime);
   EXPECT_FALSE(form.InputInvalid) << "Enter leaves the flag to the exit check";
 }
 
 TEST_F(UtilityTest, APendingDesignerRejectionBlocksOkAndCancelClearsIt) {
-  CommonUtility1Click(form);
+  CommonUtility1Click(run);
   form.InputInvalid = true;
   port.ClearWritten();
-  CommonUtilityOkBtnClick(form);
+  CommonUtilityOkBtnClick(link);
   EXPECT_TRUE(form.CommonUtilityPanel.visible);
-  EXPECT_TRUE(Lines().empty());
-  CommonUtilityCancelBtnClick(form);
+  EXPECT_TRUE(simulated.Lines().empty());
+  CommonUtilityCancelBtnClick(link);
   EXPECT_FALSE(form.CommonUtilityPanel.visible);
   EXPECT_FALSE(form.InputInvalid);
 }
 
 TEST_F(UtilityTest, TheMenuDoesNothingDuringARun) {
-  form.Running = true;
-  CommonUtility1Click(form);
+  run.Running = true;
+  CommonUtility1Click(run);
   EXPECT_FALSE(form.CommonUtilityPanel.visible);
-  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(simulated.Lines().empty());
 }
 
 // An instrument whose LCD and time replies are never usable: nothing is invented.
@@ -130,49 +127,51 @@ TEST(UtilityUnreadableTest, RepliesThatNeverBecomeValidShowNothingAndAreNotWritt
     if (line.find('?') != std::string::npos) return std::vector<testing::ReplyPiece>{{"??\r\n", 5}};
     return std::vector<testing::ReplyPiece>{};
   });
-  sim::ClockedPort port(clock, device);
-  HvtForm form(ui, clock, port);
-  InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
+  testing::SimulatedStation simulated(ui, clock, device, folder.Path() / "HVT-7000");
+  sim::ClockedPort& port = simulated.port;
+  HvtForm& form = simulated.form;
+  Link& link = simulated.link;
+  hvt::Run& run = simulated.run;
   std::string error;
   port.Open(error);
-  form.Link = LinkState::Connected;
-  CommonUtility1Click(form);
+  link.State = LinkState::Connected;
+  CommonUtility1Click(run);
   EXPECT_EQ(form.LCDContrast.index, -1);
   EXPECT_EQ(form.LCDBright.index, -1);
   EXPECT_EQ(form.BuzzPassSoundSet.index, -1);
   EXPECT_EQ(form.BuzzPassSoundTime.text, "");
   EXPECT_EQ(std::count(device.lines.begin(), device.lines.end(), "SYST:LCD:CONT?"), 5);
   device.lines.clear();
-  CommonUtilityOkBtnClick(form);
+  CommonUtilityOkBtnClick(link);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_TRUE(device.lines.empty()) << "nothing that was not read or chosen is written";
 }
 
 TEST_F(UtilityTest, TerminalSendReceiveAndClear) {
   form.SendEdit.text = "";
-  TerminalSendBtnClick(form);
+  TerminalSendBtnClick(link);
   EXPECT_EQ(port.Written().back(), "\n") << "a lone line feed";
   form.SendEdit.text = "*IDN?";
-  TerminalSendBtnClick(form);
+  TerminalSendBtnClick(link);
   EXPECT_EQ(port.Written().back(), "*IDN?\n");
-  TerminalReceiveBtnClick(form);
+  TerminalReceiveBtnClick(link);
   EXPECT_EQ(form.ReceiveMemo, "HVT-7240,SIM00001,V3.05\r\n");
-  TerminalReceiveBtnClick(form);
+  TerminalReceiveBtnClick(link);
   EXPECT_EQ(form.ReceiveMemo, "") << "nothing waiting empties the memo";
 }
 
 TEST_F(UtilityTest, AfterClearAnAnswerToAnEarlierMeasIsNotParsed) {
-  port.SetRxCharHandler([this](int count) { HVTComRxChar(form, count); });
-  form.ResultRow = 1;
+  port.SetRxCharHandler([this](int count) { HVTComRxChar(run, count); });
+  run.ResultRow = 1;
   form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
-  form.LastCommand = "MEAS?";
-  TerminalClearBtnClick(form);
-  EXPECT_EQ(form.LastCommand, "");
+  link.LastCommand = "MEAS?";
+  TerminalClearBtnClick(link);
+  EXPECT_EQ(link.LastCommand, "");
   port.WriteText("MEAS?\n");  // as if asked before the Clear
   clock.Advance(150);
   port.Pump();
   EXPECT_EQ(form.TestResultGrid.Cell(kResultFirstReading, 1), "");
-  form.LastCommand = "MEAS?";  // without the Clear the same answer is taken
+  link.LastCommand = "MEAS?";  // without the Clear the same answer is taken
   port.WriteText("MEAS?\n");
   clock.Advance(150);
   port.Pump();

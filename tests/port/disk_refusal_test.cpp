@@ -56,7 +56,7 @@ TEST_F(DiskRefusalTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysWhy) {
   ui.boxAnswers = {BoxAnswer::Ok};
   {
     FileSizeLimit limit(200);
-    ProDesSaveBtnClick(form);
+    ProDesSaveBtnClick(run);
   }
   std::ifstream after(path, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), old);
@@ -78,7 +78,7 @@ TEST_F(DiskRefusalTest, AReadOnlyFolderIsReported) {
   const auto save = [&] {
     SetDesignerMode(form, kModeEdit);
     ui.fileAnswers = {(locked / "x_ProDes.txt").string()};
-    ProDesSaveBtnClick(form);
+    ProDesSaveBtnClick(run);
     return ui.boxes.size() == 1 &&
            ui.boxes[0].text.find("Permission denied") != std::string::npos && InEditMode(form);
   };

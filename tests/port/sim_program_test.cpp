@@ -38,21 +38,23 @@ TEST(SimProgramTest, TheStationIdentifiesTheSimulatorThroughTheRealPort) {
   FakeUi ui;
   SystemClock clock;
   PosixSerialPort port(folder.Path().string());
-  HvtForm form(ui, clock, port);
-  InitSession(form, {(folder.Path() / "data").string(), ""});
+  Station station(ui, clock, port);
+  HvtForm& form = station.form;
+  Link& link = station.link;
+  InitSession(station, {(folder.Path() / "data").string(), ""});
   form.SetComPort.index = 4;  // port 5
   form.BaudRate.index = 0;
-  SetComPortOkBtnClick(form);
+  SetComPortOkBtnClick(link);
 
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.at(0).text;
-  EXPECT_TRUE(form.Connected());
+  EXPECT_TRUE(link.Connected());
   EXPECT_EQ(form.ModelName, "HVT-7240");
   EXPECT_EQ(form.SerialNumber, "A1");
-  EXPECT_FALSE(form.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
   EXPECT_EQ(form.StatusBar,
             "  Com Port: 5  /  Baud Rate: 9600  /  Serial No: A1  /  FW Version: V3.05");
 
-  ReleaseInstrument(form);
+  ReleaseInstrument(link);
   EXPECT_EQ(sim.Stop(), 0);
   EXPECT_FALSE(std::filesystem::exists(ports / "COM5")) << "the link is removed at the end";
   std::ifstream transcript(folder.Path() / "transcript.txt");
@@ -70,15 +72,17 @@ TEST(SimProgramTest, APulledCableIsReportedOnceAndLeavesTheWindowNotConnected) {
   FakeUi ui;
   SystemClock clock;
   PosixSerialPort port(folder.Path().string());
-  HvtForm form(ui, clock, port);
-  InitSession(form, {(folder.Path() / "data").string(), ""});
+  Station station(ui, clock, port);
+  HvtForm& form = station.form;
+  Link& link = station.link;
+  InitSession(station, {(folder.Path() / "data").string(), ""});
   form.SetComPort.index = 5;
-  SetComPortOkBtnClick(form);
-  ASSERT_TRUE(form.Connected());  // *CLS, *IDN?, two verified settings: six commands
+  SetComPortOkBtnClick(link);
+  ASSERT_TRUE(link.Connected());  // *CLS, *IDN?, two verified settings: six commands
 
-  SendAndVerify(form, Command::Step, "001", "001");
-  EXPECT_TRUE(form.CommandFailed);
-  EXPECT_FALSE(form.Connected());
+  SendAndVerify(link, Command::Step, "001", "001");
+  EXPECT_TRUE(link.CommandFailed);
+  EXPECT_FALSE(link.Connected());
   EXPECT_EQ(form.StatusBar, " ComPort Off_Line ");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
   EXPECT_FALSE(form.TestStatusPanel.enabled);

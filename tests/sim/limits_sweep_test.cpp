@@ -102,7 +102,8 @@ RowCells DefaultRow(const std::string& model, const std::string& function) {
   testing::VirtualClock clock;
   testing::ScriptedDevice device;
   sim::ClockedPort port(clock, device);
-  HvtForm form(ui, clock, port);
+  Station station(ui, clock, port);
+  HvtForm& form = station.form;
   form.ModelName = model;
   form.ProDesGrid.SetCell(kColFunction, 1, function);
   ApplyFunctionDefaults(form, 1, function);

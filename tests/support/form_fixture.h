@@ -11,9 +11,7 @@
 
 #include "fake_ui.h"
 #include "scripted_device.h"
-#include "shell/hvt_form.h"
-#include "sim/clocked_port.h"
-#include "station/session.h"
+#include "simulated_station.h"
 #include "virtual_clock.h"
 
 namespace hvt::testing {
@@ -45,9 +43,7 @@ class TempFolder {
 
 class FormTest : public ::testing::Test {
  protected:
-  FormTest() : port(clock, device), form(ui, clock, port) {
-    InitSession(form, {(folder.Path() / "HVT-7000").string(), ""});
-  }
+  FormTest() : simulated(ui, clock, device, folder.Path() / "HVT-7000") {}
 
   // Opens the port and marks the instrument as identified, without an exchange.
   void Connect(const std::string& model, bool newFirmware = false) {
@@ -55,15 +51,19 @@ class FormTest : public ::testing::Test {
     port.Open(error);
     form.ModelName = model;
     form.NewFirmware = newFirmware;
-    form.Link = LinkState::Connected;
+    link.State = LinkState::Connected;
   }
 
   TempFolder folder;
   FakeUi ui;
   VirtualClock clock;
   ScriptedDevice device;
-  sim::ClockedPort port;
-  HvtForm form;
+  SimulatedStation simulated;
+  sim::ClockedPort& port = simulated.port;
+  Station& station = simulated.station;
+  HvtForm& form = station.form;
+  Link& link = station.link;
+  hvt::Run& run = station.run;
 };
 
 }  // namespace hvt::testing

@@ -34,41 +34,4 @@ bool InEditMode(const HvtForm& form) {
   return form.ProDesSaveBtn.enabled;
 }
 
-bool RunIdle(const HvtForm& form) {
-  return !form.Running && form.RunHalted;
-}
-
-namespace {
-
-bool RefusedWhileTesting(HvtForm& form) {
-  if (RunIdle(form)) return false;
-  form.ui.ShowBox(form.WarningCaption, std::string(kTestingMessage), BoxIcon::Warning,
-                  BoxButtons::Ok);
-  return true;
-}
-
-}  // namespace
-
-void ProDesNewBtnClick(HvtForm& form) {
-  if (RefusedWhileTesting(form)) return;
-  if (form.ProDesNewBtn.caption == "Cancel") {
-    SetDesignerMode(form, kModeCancel);
-    return;
-  }
-  SetDesignerMode(form, kModeNew);
-  form.ProDesGroupBox.caption = std::string(kNewProcedureCaption);
-  form.Downloaded = false;
-  Grid& grid = form.ProDesGrid;
-  grid.ClearRect(kColStepName, 1, kColGround, grid.RowCount() - 1);
-  grid.SetRowCount(2);
-  form.StepCount = 1;
-  form.InputInvalid = false;
-  WriteDefaultStep(form, 1);
-}
-
-void ProDesEditBtnClick(HvtForm& form) {
-  if (RefusedWhileTesting(form)) return;
-  SetDesignerMode(form, kModeEdit);
-}
-
 }  // namespace hvt

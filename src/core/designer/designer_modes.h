@@ -23,12 +23,4 @@ bool InEditMode(const HvtForm& form);
 inline constexpr std::string_view kTestingMessage = "''Test Procedure'' is testing !";
 inline constexpr std::string_view kNewProcedureCaption = "Temp";
 
-// No run is in progress or advancing: the designer may change mode.
-bool RunIdle(const HvtForm& form);
-
-// New starts a fresh one-step procedure in edit mode; as Cancel it returns to view mode
-// and keeps every change.
-void ProDesNewBtnClick(HvtForm& form);
-void ProDesEditBtnClick(HvtForm& form);
-
 }  // namespace hvt

@@ -7,6 +7,7 @@
 #include "download/step_commands.h"
 #include "instrument/model_table.h"
 #include "link/transport.h"
+#include "run/run.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -14,7 +15,8 @@ namespace {
 
 // A parameter that did not verify (or may not be sent): its cell selected, the operator
 // told, by the parameter message unless a more telling one is given.
-void ReportParameterFailure(HvtForm& form, int step, int col, std::string message = {}) {
+void ReportParameterFailure(Run& run, int step, int col, std::string message = {}) {
+  HvtForm& form = run.form;
   form.LoadParaHVTPanel.visible = false;
   Grid& grid = form.ProDesGrid;
   grid.selection = {col, step, col, step};
@@ -22,8 +24,8 @@ void ReportParameterFailure(HvtForm& form, int step, int col, std::string messag
   grid.currentRow = step;
   Grid& results = form.TestResultGrid;
   const int resultCol = ResultColumnOfParameter(col);
-  if (!results.Cell(0, form.ResultRow).empty() && resultCol >= 0) {
-    results.selection = {resultCol, form.ResultRow, resultCol, form.ResultRow};
+  if (!results.Cell(0, run.ResultRow).empty() && resultCol >= 0) {
+    results.selection = {resultCol, run.ResultRow, resultCol, run.ResultRow};
   }
   if (message.empty())
     message = std::string(ParameterLabel(col)) + std::string(kParameterErrorText);
@@ -33,8 +35,8 @@ void ReportParameterFailure(HvtForm& form, int step, int col, std::string messag
 
 // The line went away during the download (it was reported once as off-line), or a stop
 // was asked for: nothing more is said about the parameter that could not be sent.
-bool LineLost(const HvtForm& form) {
-  return form.Link == LinkState::Lost || LineAbandoned(form);
+bool LineLost(const Link& link) {
+  return link.State == LinkState::Lost || LineAbandoned(link);
 }
 
 }  // namespace
@@ -55,83 +57,88 @@ std::string LoadingElapsedText(const HvtForm& form) {
   return std::to_string(seconds / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
 }
 
-void DownloadTimerTick(HvtForm& form) {
+void DownloadTimerTick(Run& run) {
+  HvtForm& form = run.form;
   form.StepTimer.enabled = false;
   if (!form.LoadParaHVTPanel.visible) return;
   form.ProDesLoadBtn.enabled = false;
-  LoadProcedureStep(form);
-  if (form.CommandFailed) {
-    form.Downloaded = false;
+  LoadProcedureStep(run);
+  if (run.link.CommandFailed) {
+    run.Downloaded = false;
     form.ProDesLoadBtn.enabled = true;
     form.LoadParaHVTPanel.visible = false;
     return;
   }
-  form.Downloaded = true;
-  form.LoadedProcedureName = form.ProDesGroupBox.caption;
-  form.LoadedProcedureSteps = form.ProDesGrid.RowCount() - 1;
+  run.Downloaded = true;
+  run.LoadedProcedureName = form.ProDesGroupBox.caption;
+  run.LoadedProcedureSteps = form.ProDesGrid.RowCount() - 1;
   form.LoadParaHVTPanel.visible = false;
   form.ProDesPanel.enabled = true;
   form.FocusedControl = Focus::ProDesPanel;
 }
 
-void LoadProcedureStep(HvtForm& form) {
-  form.CommandFailed = false;
+void LoadProcedureStep(Run& run) {
+  HvtForm& form = run.form;
+  Link& link = run.link;
+  link.CommandFailed = false;
   form.PagesEnabled = false;
   const int steps = form.ProDesGrid.RowCount() - 1;
   form.LoadStepsTotal = steps;
   form.LoadStepsDone = 0;
   form.LoadStartedMs = form.clock.NowMs();
-  SendCommand(form, Keyword(Command::Clear));
-  for (int step = 1; step <= steps && !LineLost(form); ++step) {
+  SendCommand(link, Keyword(Command::Clear));
+  for (int step = 1; step <= steps && !LineLost(link); ++step) {
     form.LoadParaHVTPanel.caption = std::string(kLoadingCaption) + std::to_string(step);
     form.ui.ProcessMessages();
-    DownloadStep(form, step);
-    if (form.CommandFailed) break;
+    DownloadStep(run, step);
+    if (link.CommandFailed) break;
     form.LoadStepsDone = step;
   }
-  if (LineLost(form)) form.CommandFailed = true;
+  if (LineLost(link)) link.CommandFailed = true;
   form.PagesEnabled = true;
-  if (form.CommandFailed && form.Connected()) {
+  if (link.CommandFailed && link.Connected()) {
     form.ProDesPanel.enabled = true;
     form.FocusedControl = Focus::ProDesPanel;
   }
 }
 
-void DownloadStep(HvtForm& form, int step) {
+void DownloadStep(Run& run, int step) {
+  HvtForm& form = run.form;
+  Link& link = run.link;
   // Nothing of a step goes to the tester while one of its cells may not.
   const std::vector<CellProblem> problems =
       StepCellProblems(form.ProDesGrid, step, FindModel(form.ModelName));
   if (!problems.empty()) {
-    form.CommandFailed = true;
-    ReportParameterFailure(form, step, problems.front().col, problems.front().message);
+    link.CommandFailed = true;
+    ReportParameterFailure(run, step, problems.front().col, problems.front().message);
     return;
   }
   const RowCells row = ReadRowCells(form.ProDesGrid, step);
   const std::vector<ParameterCommand> commands =
       StepParameterCommands(row, FindModel(form.ModelName), form.CommaDecimalLocale);
   for (const ParameterCommand& command : commands) {
-    if (command.col == kColHiSet) ResetFunctionDefaults(form, step);
-    if (LineLost(form)) {
-      form.CommandFailed = true;
+    if (command.col == kColHiSet) ResetFunctionDefaults(link, step);
+    if (LineLost(link)) {
+      link.CommandFailed = true;
       form.LoadParaHVTPanel.visible = false;
       return;
     }
-    form.CommandFailed = false;
+    link.CommandFailed = false;
     if (command.numberError) {
-      form.CommandFailed = true;  // nothing that is no number goes to the instrument
+      link.CommandFailed = true;  // nothing that is no number goes to the instrument
     } else {
-      SendAndVerify(form, command.command, command.argument, command.expected, command.function);
+      SendAndVerify(link, command.command, command.argument, command.expected, command.function);
     }
-    if (LineLost(form)) {
+    if (LineLost(link)) {
       form.LoadParaHVTPanel.visible = false;
       return;
     }
-    if (form.CommandFailed) {
-      ReportParameterFailure(form, step, command.col);
+    if (link.CommandFailed) {
+      ReportParameterFailure(run, step, command.col);
       return;
     }
   }
-  CheckInstrumentError(form, step);
+  CheckInstrumentError(link, step);
 }
 
 }  // namespace hvt

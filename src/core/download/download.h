@@ -8,6 +8,7 @@
 namespace hvt {
 
 struct HvtForm;
+struct Run;
 
 inline constexpr std::string_view kLoadingCaption = "Loading Parameter .......... Step ";
 inline constexpr std::string_view kParameterErrorText = "parameter Setting or Quary error !";
@@ -19,13 +20,13 @@ std::string LoadingElapsedText(const HvtForm& form);
 
 // The first tick of StepTimer after Loading: runs the whole download. Does nothing when no
 // download is pending (the tick belongs to a test run).
-void DownloadTimerTick(HvtForm& form);
+void DownloadTimerTick(Run& run);
 
 // All steps; the outcome is CommandFailed.
-void LoadProcedureStep(HvtForm& form);
+void LoadProcedureStep(Run& run);
 
 // One step: every parameter sent and verified, the preparation before the Hi_Set, the
 // instrument's error queue after the last.
-void DownloadStep(HvtForm& form, int step);
+void DownloadStep(Run& run, int step);
 
 }  // namespace hvt

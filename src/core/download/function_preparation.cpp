@@ -4,6 +4,7 @@
 #include "designer/step_record.h"
 #include "designer/warning_texts.h"
 #include "instrument/limits.h"
+#include "link/link.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
 
@@ -33,11 +34,11 @@ ZeroForms ZeroFormsFor(double h, const ModelInfo* model) {
   return forms;
 }
 
-void ResetWithstand(HvtForm& form, TestFunction f, const ModelInfo* model) {
+void ResetWithstand(Link& link, TestFunction f, const ModelInfo* model) {
   std::string head;
   for (int exchange = 0; exchange < kHighLimitTries; ++exchange) {
-    SendCommand(form, Query(Command::CurrentHi, f));
-    head = ReadReply(form).substr(0, kHighLimitChars);
+    SendCommand(link, Query(Command::CurrentHi, f));
+    head = ReadReply(link).substr(0, kHighLimitChars);
     if (IsDecimalText(head)) break;
   }
   // A high limit that never reads as a number: the reset is skipped, since any form chosen
@@ -45,17 +46,18 @@ void ResetWithstand(HvtForm& form, TestFunction f, const ModelInfo* model) {
   if (!IsDecimalText(head)) return;
   const ZeroForms forms = ZeroFormsFor(DecimalTextValue(head), model);
   if (f == TestFunction::ACW) {
-    SendAndVerify(form, Command::RampTime, "0.1", "000.1 S");
-    SendAndVerify(form, Command::TestTime, "0.5", "000.5 S", f);
+    SendAndVerify(link, Command::RampTime, "0.1", "000.1 S");
+    SendAndVerify(link, Command::TestTime, "0.5", "000.5 S", f);
   }
-  SendAndVerify(form, Command::CurrentLo, forms.zero, forms.zeroReply, f);
-  SendAndVerify(form, Command::Reference, forms.zero, forms.zeroReply, f);
-  SendAndVerify(form, Command::ArcCurrent, forms.arc, forms.arcReply, f);
+  SendAndVerify(link, Command::CurrentLo, forms.zero, forms.zeroReply, f);
+  SendAndVerify(link, Command::Reference, forms.zero, forms.zeroReply, f);
+  SendAndVerify(link, Command::ArcCurrent, forms.arc, forms.arcReply, f);
 }
 
 }  // namespace
 
-void ResetFunctionDefaults(HvtForm& form, int step) {
+void ResetFunctionDefaults(Link& link, int step) {
+  HvtForm& form = link.form;
   const ModelInfo* model = FindModel(form.ModelName);
   const std::optional<TestFunction> function =
       ParseFunction(form.ProDesGrid.Cell(kColFunction, step));
@@ -63,20 +65,20 @@ void ResetFunctionDefaults(HvtForm& form, int step) {
   switch (*function) {
     case TestFunction::ACW:
     case TestFunction::DCW:
-      ResetWithstand(form, *function, model);
+      ResetWithstand(link, *function, model);
       break;
     case TestFunction::IR:
       if (model && model->irKind == IrKind::Megohm) {
-        SendAndVerify(form, Command::ResistanceLo, "1", "0001M", TestFunction::IR);
-        SendAndVerify(form, Command::Reference, "0", "0000M", TestFunction::IR);
+        SendAndVerify(link, Command::ResistanceLo, "1", "0001M", TestFunction::IR);
+        SendAndVerify(link, Command::Reference, "0", "0000M", TestFunction::IR);
       } else if (model && model->irKind == IrKind::Gigohm) {
-        SendAndVerify(form, Command::ResistanceLo, "1M", "0001M", TestFunction::IR);
-        SendAndVerify(form, Command::Reference, "0M", "0000M", TestFunction::IR);
+        SendAndVerify(link, Command::ResistanceLo, "1M", "0001M", TestFunction::IR);
+        SendAndVerify(link, Command::Reference, "0M", "0000M", TestFunction::IR);
       }
       break;
     case TestFunction::GB:
-      SendAndVerify(form, Command::ResistanceLo, "0.0", "000.0m Ohm", TestFunction::GB);
-      SendAndVerify(form, Command::Reference, "0.0", "000.0m Ohm", TestFunction::GB);
+      SendAndVerify(link, Command::ResistanceLo, "0.0", "000.0m Ohm", TestFunction::GB);
+      SendAndVerify(link, Command::Reference, "0.0", "000.0m Ohm", TestFunction::GB);
       break;
   }
 }
@@ -119,11 +121,12 @@ std::string ErrorCodeLabel(int code, const ModelInfo* model) {
   }
 }
 
-bool CheckInstrumentError(HvtForm& form, int step) {
+bool CheckInstrumentError(Link& link, int step) {
+  HvtForm& form = link.form;
   std::string reply;
   for (int exchange = 0; exchange < kErrorQueryTries && reply.empty(); ++exchange) {
-    SendCommand(form, Query(Command::ErrorQueue));
-    reply = ReadReply(form);
+    SendCommand(link, Query(Command::ErrorQueue));
+    reply = ReadReply(link);
   }
   int code = 0;
   if (!reply.empty()) {
@@ -138,7 +141,7 @@ bool CheckInstrumentError(HvtForm& form, int step) {
                   "Step" + std::to_string(step) + ErrorCodeLabel(code, FindModel(form.ModelName)) +
                       "parameter setting error !",
                   BoxIcon::Warning, BoxButtons::Ok);
-  form.CommandFailed = true;
+  link.CommandFailed = true;
   return false;
 }
 

@@ -6,17 +6,17 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Link;
 struct ModelInfo;
 
 inline constexpr int kHighLimitTries = 5;
 inline constexpr int kErrorQueryTries = 4;
 
-void ResetFunctionDefaults(HvtForm& form, int step);
+void ResetFunctionDefaults(Link& link, int step);
 
 // True when the instrument reported no error; otherwise the warning was shown, the
 // progress panel hidden and CommandFailed set.
-bool CheckInstrumentError(HvtForm& form, int step);
+bool CheckInstrumentError(Link& link, int step);
 
 // The parameter label of an instrument error code ("" for codes without one).
 std::string ErrorCodeLabel(int code, const ModelInfo* model);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "designer/designer_modes.h"
+#include "designer/step_record.h"
 #include "files/file_frame.h"
 #include "files/procedure_file.h"
+#include "run/run.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -30,7 +32,36 @@ void EndSave(HvtForm& form) {
   form.RejectPending = false;
 }
 
+bool RefusedWhileTesting(Run& run) {
+  if (RunIdle(run)) return false;
+  Warn(run.form, std::string(kTestingMessage));
+  return true;
+}
+
 }  // namespace
+
+void ProDesNewBtnClick(Run& run) {
+  HvtForm& form = run.form;
+  if (RefusedWhileTesting(run)) return;
+  if (form.ProDesNewBtn.caption == "Cancel") {
+    SetDesignerMode(form, kModeCancel);
+    return;
+  }
+  SetDesignerMode(form, kModeNew);
+  form.ProDesGroupBox.caption = std::string(kNewProcedureCaption);
+  run.Downloaded = false;
+  Grid& grid = form.ProDesGrid;
+  grid.ClearRect(kColStepName, 1, kColGround, grid.RowCount() - 1);
+  grid.SetRowCount(2);
+  form.StepCount = 1;
+  form.InputInvalid = false;
+  WriteDefaultStep(form, 1);
+}
+
+void ProDesEditBtnClick(Run& run) {
+  if (RefusedWhileTesting(run)) return;
+  SetDesignerMode(run.form, kModeEdit);
+}
 
 bool ConfirmOverwrite(HvtForm& form, const std::string& path, std::string& confirmed) {
   if (!Exists(path) || confirmed == path) return true;
@@ -42,10 +73,11 @@ bool ConfirmOverwrite(HvtForm& form, const std::string& path, std::string& confi
   return true;
 }
 
-void ProDesSaveBtnClick(HvtForm& form) {
+void ProDesSaveBtnClick(Run& run) {
+  HvtForm& form = run.form;
   if (form.InputInvalid) return;
   SetDesignerMode(form, kModeSave);
-  form.Downloaded = false;
+  run.Downloaded = false;
   const std::optional<std::string> chosen =
       form.ui.SaveFileDialog(ProcedureDialog(form, kSaveProcedureTitle));
   if (!chosen) {
@@ -74,17 +106,15 @@ void ProDesSaveBtnClick(HvtForm& form) {
   }
 }
 
-void ProDesOpenBtnClick(HvtForm& form) {
-  if (!RunIdle(form)) {
-    Warn(form, std::string(kTestingMessage));
-    return;
-  }
+void ProDesOpenBtnClick(Run& run) {
+  HvtForm& form = run.form;
+  if (RefusedWhileTesting(run)) return;
   SetDesignerMode(form, kModeDefault);
   FileDialogRequest request = ProcedureDialog(form, kOpenProcedureTitle);
   request.fileName.clear();
   const std::optional<std::string> chosen = form.ui.OpenFileDialog(request);
   if (!chosen) {
-    if (form.Downloaded) form.ProDesLoadBtn.enabled = false;
+    if (run.Downloaded) form.ProDesLoadBtn.enabled = false;
     return;
   }
   if (!HasStem(*chosen, kProDesStem)) {
@@ -95,11 +125,11 @@ void ProDesOpenBtnClick(HvtForm& form) {
   if (const std::string error = ReadProcedureFile(form, *chosen, &replaced); !error.empty()) {
     // The procedure on screen stays: a file that cannot be read replaces nothing.
     Warn(form, "Cannot open " + *chosen + ": " + error);
-    if (form.Downloaded) form.ProDesLoadBtn.enabled = false;
+    if (run.Downloaded) form.ProDesLoadBtn.enabled = false;
     return;
   }
   form.ProDesGroupBox.caption = FileNameOf(*chosen);
-  form.Downloaded = false;
+  run.Downloaded = false;
   // A number cell that held no number was replaced; a limit may now be off, so say which.
   if (!replaced.empty())
     Warn(form, std::string(kReplacedCellsHeading) + ReplacedCellsText(replaced));

@@ -7,13 +7,18 @@
 namespace hvt {
 
 struct HvtForm;
+struct Run;
 
 inline constexpr std::string_view kSaveProcedureTitle = "Save Procedure Designer Data";
 inline constexpr std::string_view kOpenProcedureTitle = "Open Procedure Designer Data";
 inline constexpr std::string_view kFileNameFormatError = "File name format Error !";
 
-void ProDesSaveBtnClick(HvtForm& form);
-void ProDesOpenBtnClick(HvtForm& form);
+void ProDesSaveBtnClick(Run& run);
+void ProDesOpenBtnClick(Run& run);
+// New starts a fresh one-step procedure in edit mode; as Cancel it returns to view mode
+// and keeps every change. Neither New nor Edit while a run goes on or is paused.
+void ProDesNewBtnClick(Run& run);
+void ProDesEditBtnClick(Run& run);
 
 // Asks before a chosen file is replaced; true when the save may go on. `confirmed` is set
 // when the question was answered OK for `path`.

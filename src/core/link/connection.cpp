@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "instrument/model_table.h"
+#include "link/link.h"
 #include "link/link_status.h"
 #include "link/transport.h"
 #include "shell/hvt_form.h"
@@ -61,14 +62,14 @@ bool CompleteIdentity(const std::string& reply, bool lineEnded) {
 
 // The last reply of up to five tries; empty when no whole line ever arrived, since a
 // piece of a line is no answer.
-std::string AskIdentity(HvtForm& form) {
+std::string AskIdentity(Link& link) {
   std::string reply;
   bool lineEnded = false;
   for (int attempt = 0; attempt < kIdentifyTries && !CompleteIdentity(reply, lineEnded);
        ++attempt) {
-    SendCommand(form, Keyword(Command::Clear));
-    SendCommand(form, Query(Command::Identify));
-    reply = ReadReply(form, lineEnded);
+    SendCommand(link, Keyword(Command::Clear));
+    SendCommand(link, Query(Command::Identify));
+    reply = ReadReply(link, lineEnded);
   }
   return lineEnded ? reply : std::string();
 }
@@ -104,14 +105,15 @@ double FirmwareNumber(std::string_view firmwareText) {
   return IsDecimalText(number) ? DecimalTextValue(number) : 0;
 }
 
-bool ConnectInstrument(HvtForm& form) {
-  const std::string reply = AskIdentity(form);
+bool ConnectInstrument(Link& link) {
+  HvtForm& form = link.form;
+  const std::string reply = AskIdentity(link);
   if (reply.empty()) {
-    if (form.Link != LinkState::Lost) {
+    if (link.State != LinkState::Lost) {
       form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
                       BoxButtons::Ok);
     }
-    SetOfflineState(form);
+    SetOfflineState(link);
     return false;
   }
 
@@ -120,11 +122,11 @@ bool ConnectInstrument(HvtForm& form) {
   if (!model) {
     form.ui.ShowBox(form.WarningCaption, kUnsupportedModelMessage, BoxIcon::Warning,
                     BoxButtons::Ok);
-    SetOfflineState(form);
+    SetOfflineState(link);
     return false;
   }
 
-  if (form.OnLink.identified) form.OnLink.identified();
+  if (link.OnLink.identified) link.OnLink.identified();
   form.NewFirmware = IsNewFirmware(*model, identity.firmwareNumber);
   form.ModelName = std::string(model->name);
   form.SerialNumber = identity.serialNumber;
@@ -132,25 +134,26 @@ bool ConnectInstrument(HvtForm& form) {
   form.ProDesLoadBtn.hint = "Loading parameter to " + form.ModelName;
   ShowBanner(form, *model);
 
-  SendAndVerify(form, Command::TestReturn, kOnArgument, std::string(kOnArgument));
-  SendAndVerify(form, Command::MainFunction, kManualMode, std::string(kManualModeReply));
+  SendAndVerify(link, Command::TestReturn, kOnArgument, std::string(kOnArgument));
+  SendAndVerify(link, Command::MainFunction, kManualMode, std::string(kManualModeReply));
   // A line lost during the mode settings was already reported; it is no connection.
-  return form.HVTCom.Active();
+  return link.HVTCom.Active();
 }
 
-void CompleteConnection(HvtForm& form) {
-  if (!ConnectInstrument(form)) return;
-  form.Link = LinkState::Connected;
+void CompleteConnection(Link& link) {
+  HvtForm& form = link.form;
+  if (!ConnectInstrument(link)) return;
+  link.State = LinkState::Connected;
   form.TestStatusPanel.enabled = true;
   form.ProDesPanel.enabled = true;
   form.CommonUtility1.enabled = true;
-  ShowLinkStatus(form);
+  ShowLinkStatus(link);
   form.ActivePage = Page::ProcedureDesigner;
 }
 
-void ReleaseInstrument(HvtForm& form) {
-  if (form.HVTCom.Active()) SendCommand(form, Keyword(Command::Release));
-  form.HVTCom.Close();
+void ReleaseInstrument(Link& link) {
+  if (link.HVTCom.Active()) SendCommand(link, Keyword(Command::Release));
+  link.HVTCom.Close();
 }
 
 }  // namespace hvt

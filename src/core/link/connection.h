@@ -6,7 +6,7 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Link;
 
 inline constexpr int kIdentifyTries = 5;
 
@@ -30,12 +30,12 @@ double FirmwareNumber(std::string_view firmwareText);
 
 // True when a supported instrument answered and was put into its manual mode; otherwise
 // the message was shown and the window is not connected.
-bool ConnectInstrument(HvtForm& form);
+bool ConnectInstrument(Link& link);
 
 // After the port opened: identify and, on success, enter the connected state.
-void CompleteConnection(HvtForm& form);
+void CompleteConnection(Link& link);
 
 // At close: "*RMTOFF" to an open port, then the port is closed.
-void ReleaseInstrument(HvtForm& form);
+void ReleaseInstrument(Link& link);
 
 }  // namespace hvt

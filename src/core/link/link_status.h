@@ -7,7 +7,7 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Link;
 
 inline constexpr std::string_view kOfflineStatusText = " ComPort Off_Line ";
 inline constexpr std::string_view kFastExchangeText = "  /  Fast exchange";
@@ -15,17 +15,17 @@ inline constexpr std::string_view kFastExchangeText = "  /  Fast exchange";
 // "''" + model + "'' ComPort Off_Line !"
 std::string OfflineMessage(const std::string& modelName);
 
-void ShowLinkStatus(HvtForm& form);
+void ShowLinkStatus(Link& link);
 
 // The not-connected state; the port itself is left as it is.
-void SetOfflineState(HvtForm& form);
+void SetOfflineState(Link& link);
 
 // The port was found closed: the off-line message once per loss, then the not-connected
 // state (every time, as each command that finds the port closed returns to it).
-void ReportLinkLost(HvtForm& form);
+void ReportLinkLost(Link& link);
 
 // The port found the line gone while the window was idle: a connected window says so
 // once and returns to the not-connected state at once, not at the next command.
-void HVTComLineLost(HvtForm& form);
+void HVTComLineLost(Link& link);
 
 }  // namespace hvt

@@ -3,57 +3,54 @@
 #include <string>
 
 #include "link/connection.h"
+#include "link/link.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
 
 namespace hvt {
 
-void SerialPortMenuClick(HvtForm& form) {
-  if (form.Running) return;
-  form.ComPortPanel.visible = true;
-  form.TestStatusPanel.enabled = false;
-  form.ProDesPanel.enabled = false;
-}
-
-void SetComPortOkBtnClick(HvtForm& form) {
-  if (!form.Connected()) form.HVTCom.Close();
-  ApplyBaudRate(form, form.BaudRate.index);
-  const bool opened = OpenComPort(form, form.SetComPort.index + 1);
+void SetComPortOkBtnClick(Link& link) {
+  HvtForm& form = link.form;
+  if (!link.Connected()) link.HVTCom.Close();
+  ApplyBaudRate(link, form.BaudRate.index);
+  const bool opened = OpenComPort(link, form.SetComPort.index + 1);
   form.ComPortPanel.visible = false;
-  if (opened) CompleteConnection(form);
+  if (opened) CompleteConnection(link);
 }
 
-void SetComPortCancelBtnClick(HvtForm& form) {
+void SetComPortCancelBtnClick(Link& link) {
+  HvtForm& form = link.form;
   form.ComPortPanel.visible = false;
-  form.TestStatusPanel.enabled = form.Connected();
-  form.ProDesPanel.enabled = form.Connected();
+  form.TestStatusPanel.enabled = link.Connected();
+  form.ProDesPanel.enabled = link.Connected();
 }
 
-void ApplyBaudRate(HvtForm& form, int index) {
+void ApplyBaudRate(Link& link, int index) {
   if (index >= 0 && index < static_cast<int>(std::size(kBaudRates))) {
-    form.HVTCom.SetBaudRate(kBaudRates[index]);
+    link.HVTCom.SetBaudRate(kBaudRates[index]);
   }
-  form.BaudIndex = index;
+  link.BaudIndex = index;
 }
 
-bool OpenComPort(HvtForm& form, int portNumber) {
-  if (form.HVTCom.Active()) {
+bool OpenComPort(Link& link, int portNumber) {
+  HvtForm& form = link.form;
+  if (link.HVTCom.Active()) {
     form.ui.ShowBox(std::string(kApplicationTitle), std::string(kPortAlreadyOpenMessage),
                     BoxIcon::None, BoxButtons::Ok);
     form.TestStatusPanel.enabled = true;
     form.ProDesPanel.enabled = true;
     return false;
   }
-  form.HVTCom.SetPortNumber(portNumber);
+  link.HVTCom.SetPortNumber(portNumber);
   std::string error;
-  if (!form.HVTCom.Open(error)) {
+  if (!link.HVTCom.Open(error)) {
     form.ui.ShowBox(std::string(kPortErrorCaption), error, BoxIcon::Error, BoxButtons::Ok);
     return false;
   }
-  form.Link = LinkState::Closed;
-  if (form.LinkPace) form.LinkPace->LinkOpened();
-  form.HVTCom.SetDtr(true);
-  form.HVTCom.SetRts(true);
+  link.State = LinkState::Closed;
+  if (link.LinkPace) link.LinkPace->LinkOpened();
+  link.HVTCom.SetDtr(true);
+  link.HVTCom.SetRts(true);
   return true;
 }
 

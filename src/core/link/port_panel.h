@@ -6,22 +6,21 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Link;
 
 inline constexpr std::string_view kPortAlreadyOpenMessage = "Com port have been opened!";
 inline constexpr std::string_view kPortErrorCaption = "HVT-7000";
 
-void SerialPortMenuClick(HvtForm& form);
-void SetComPortOkBtnClick(HvtForm& form);
-void SetComPortCancelBtnClick(HvtForm& form);
+void SetComPortOkBtnClick(Link& link);
+void SetComPortCancelBtnClick(Link& link);
 
 // BaudIndex := index; the port takes the rate of indexes 0..4 and keeps its rate otherwise.
-void ApplyBaudRate(HvtForm& form, int index);
+void ApplyBaudRate(Link& link, int index);
 
 // True when this call opened the port.
-bool OpenComPort(HvtForm& form, int portNumber);
+bool OpenComPort(Link& link, int portNumber);
 
 // DSR changes are not acted on.
-void HVTComDsr(HvtForm& form);
+void HVTComDsr(Link& link);
 
 }  // namespace hvt

@@ -1,6 +1,7 @@
 #include "link/transport.h"
 
 #include "common/number_text.h"
+#include "link/link.h"
 #include "link/link_status.h"
 #include "link/pace.h"
 #include "shell/hvt_form.h"
@@ -8,8 +9,8 @@
 namespace hvt {
 namespace {
 
-Pace& PaceOf(HvtForm& form) {
-  return form.LinkPace ? *form.LinkPace : TheStandardPace();
+Pace& PaceOf(Link& link) {
+  return link.LinkPace ? *link.LinkPace : TheStandardPace();
 }
 
 // A verified setting's reply has as many lines as its expected text.
@@ -33,48 +34,50 @@ int ExtraWaitMs(Command command, int usual, int forTest) {
 
 }  // namespace
 
-bool LineAbandoned(const HvtForm& form) {
-  return form.AbortRequested && form.AbortRequested();
+bool LineAbandoned(const Link& link) {
+  return link.AbortRequested && link.AbortRequested();
 }
 
-void SendCommand(HvtForm& form, const std::string& command) {
+void SendCommand(Link& link, const std::string& command) {
+  HvtForm& form = link.form;
   if (command.empty()) return;
-  if (LineAbandoned(form)) {
-    form.CommandFailed = true;
+  if (LineAbandoned(link)) {
+    link.CommandFailed = true;
     return;
   }
-  if (!form.HVTCom.Active()) {
-    ReportLinkLost(form);
+  if (!link.HVTCom.Active()) {
+    ReportLinkLost(link);
     return;
   }
-  form.LastCommand.clear();
-  PaceOf(form).BeforeLine(form.clock);
-  form.HVTCom.ReadText();  // a synchronous exchange starts from an empty receive buffer
-  form.HVTCom.WriteText(command + "\n");
-  form.LastCommand = command;
-  form.PendingReply.clear();
-  PaceOf(form).AfterLine(form.clock, kCommandPauseMs);
+  link.LastCommand.clear();
+  PaceOf(link).BeforeLine(form.clock);
+  link.HVTCom.ReadText();  // a synchronous exchange starts from an empty receive buffer
+  link.HVTCom.WriteText(command + "\n");
+  link.LastCommand = command;
+  link.PendingReply.clear();
+  PaceOf(link).AfterLine(form.clock, kCommandPauseMs);
 }
 
-std::string ReadReply(HvtForm& form) {
+std::string ReadReply(Link& link) {
   bool lineEnded = false;
-  return ReadReply(form, lineEnded);
+  return ReadReply(link, lineEnded);
 }
 
-std::string ReadReply(HvtForm& form, bool& lineEnded) {
-  return ReadReplyAfter(form, 0, 1, lineEnded);
+std::string ReadReply(Link& link, bool& lineEnded) {
+  return ReadReplyAfter(link, 0, 1, lineEnded);
 }
 
-std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnded) {
-  PaceOf(form).BeforeRead(form.HVTCom, form.clock, form.PendingReply, extraMs, lines);
-  form.RxBuffer.clear();
-  std::string reply = std::move(form.PendingReply);
-  form.PendingReply.clear();
-  reply += form.HVTCom.ReadText();
+std::string ReadReplyAfter(Link& link, int extraMs, int lines, bool& lineEnded) {
+  HvtForm& form = link.form;
+  PaceOf(link).BeforeRead(link.HVTCom, form.clock, link.PendingReply, extraMs, lines);
+  link.RxBuffer.clear();
+  std::string reply = std::move(link.PendingReply);
+  link.PendingReply.clear();
+  reply += link.HVTCom.ReadText();
   int extraReads = 0;
   while (!EndsWithLineEnd(reply)) {
     ++extraReads;
-    reply += form.HVTCom.ReadText();
+    reply += link.HVTCom.ReadText();
     if (reply.empty() || extraReads > kMaxExtraReads) break;
   }
   lineEnded = EndsWithLineEnd(reply);
@@ -82,28 +85,28 @@ std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnde
   return reply;
 }
 
-void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
+void SendAndVerify(Link& link, Command command, std::string_view argument,
                    const std::string& expected, std::optional<TestFunction> function) {
   const std::string line = Setting(command, argument, function) + ";:" + Query(command, function);
   // Sends the line; false when no reply can come: a stop was asked for (nothing was sent),
   // or the line is gone (reported once; the setting fails at once instead of waiting
   // through the repeats).
   const auto send = [&] {
-    if (LineAbandoned(form)) {
-      form.CommandFailed = true;
+    if (LineAbandoned(link)) {
+      link.CommandFailed = true;
       return false;
     }
-    SendCommand(form, line);
-    if (form.HVTCom.Active()) return true;
-    ReportLinkLost(form);
-    form.CommandFailed = true;
+    SendCommand(link, line);
+    if (link.HVTCom.Active()) return true;
+    ReportLinkLost(link);
+    link.CommandFailed = true;
     return false;
   };
   if (!send()) return;
   const int lines = LinesOf(expected);
   bool lineEnded = false;
   std::string reply =
-      ReadReplyAfter(form, ExtraWaitMs(command, 0, kTestQueryPauseMs), lines, lineEnded);
+      ReadReplyAfter(link, ExtraWaitMs(command, 0, kTestQueryPauseMs), lines, lineEnded);
   if (command == Command::StepName) reply = Trim(reply);  // the first reply only
   // Turning a test off: the "OK" line that ends a test may already have been read elsewhere.
   const bool testOff = command == Command::TestSwitch && argument == kOffArgument;
@@ -111,13 +114,13 @@ void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
   int attempts = 0;
   while (reply != expected) {
     if (attempts >= kMaxVerifyRepeats) {
-      form.CommandFailed = true;
+      link.CommandFailed = true;
       return;
     }
     if (testOff && reply == kTestOffReply) return;
     ++attempts;
     if (!send()) return;
-    reply = ReadReplyAfter(form, ExtraWaitMs(command, kRepeatPauseMs, kTestQueryRepeatPauseMs),
+    reply = ReadReplyAfter(link, ExtraWaitMs(command, kRepeatPauseMs, kTestQueryRepeatPauseMs),
                            lines, lineEnded);
   }
 }

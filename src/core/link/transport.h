@@ -10,7 +10,7 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Link;
 
 inline constexpr int kCommandPauseMs = 150;    // after every command line
 inline constexpr int kRepeatPauseMs = 200;     // after a repeated setting
@@ -20,22 +20,22 @@ inline constexpr int kMaxVerifyRepeats = 3;
 inline constexpr int kMaxExtraReads = 3;  // after the first read: more than this many stop
 
 // Writes command + "\n" and waits 150 ms; on a closed port reports the loss instead.
-void SendCommand(HvtForm& form, const std::string& command);
+void SendCommand(Link& link, const std::string& command);
 
 // A stop was asked for from outside: no further line is sent (the command fails).
-bool LineAbandoned(const HvtForm& form);
+bool LineAbandoned(const Link& link);
 
 // The next reply line without its "\r\n", what arrived of it, or empty; never waits.
-std::string ReadReply(HvtForm& form);
+std::string ReadReply(Link& link);
 // The same, telling whether the reply's line end arrived.
-std::string ReadReply(HvtForm& form, bool& lineEnded);
+std::string ReadReply(Link& link, bool& lineEnded);
 // A reply of `lines` lines that may come `extraMs` later than the pause after its line.
-std::string ReadReplyAfter(HvtForm& form, int extraMs, int lines, bool& lineEnded);
+std::string ReadReplyAfter(Link& link, int extraMs, int lines, bool& lineEnded);
 
 // Sends the setting of `command` with `argument`, joined with its query, until the reply
 // equals `expected`, at most four times; then sets CommandFailed (never clears it).
 // `function` fills a keyword that names the step's function.
-void SendAndVerify(HvtForm& form, Command command, std::string_view argument,
+void SendAndVerify(Link& link, Command command, std::string_view argument,
                    const std::string& expected,
                    std::optional<TestFunction> function = std::nullopt);
 

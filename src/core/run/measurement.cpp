@@ -9,6 +9,7 @@
 #include "instrument/model_table.h"
 #include "instrument/vocabulary.h"
 #include "run/result_table.h"
+#include "run/run.h"
 #include "run/run_control.h"
 #include "run/run_state.h"
 #include "shell/hvt_form.h"
@@ -61,23 +62,25 @@ Reading SplitIr(const std::string& field, const ModelInfo* model) {
 
 // Writes "value unit", the value reformatted with `decimals` (none: as received). False
 // when the value is no number.
-bool WriteReading(HvtForm& form, int col, const Reading& reading, std::optional<int> decimals) {
+bool WriteReading(Run& run, int col, const Reading& reading, std::optional<int> decimals) {
+  HvtForm& form = run.form;
   if (!reading.overRange && !IsDecimalText(reading.value)) return false;
   std::string value = reading.value;
   if (!reading.overRange && decimals) value = FormatRounded(DecimalTextValue(value), *decimals);
-  form.TestResultGrid.SetCell(col, form.ResultRow, value + " " + reading.unit);
+  form.TestResultGrid.SetCell(col, run.ResultRow, value + " " + reading.unit);
   return true;
 }
 
 }  // namespace
 
-void ParseMeasurement(HvtForm& form, const std::string& line) {
+void ParseMeasurement(Run& run, const std::string& line) {
+  HvtForm& form = run.form;
   const std::vector<std::string> fields = Fields(line);
   Grid& results = form.TestResultGrid;
-  const int row = form.ResultRow;
+  const int row = run.ResultRow;
   const std::string function = ToUpper(Trim(fields[0]));
   if (function != results.Cell(kResultFunction, row)) {
-    form.BadMeasure = true;
+    run.BadMeasure = true;
     return;
   }
   if (fields.size() < 2) return;
@@ -87,61 +90,62 @@ void ParseMeasurement(HvtForm& form, const std::string& line) {
   const bool gb = kind == TestFunction::GB;
 
   if (fields.size() < 3) return;
-  if (!WriteReading(form, kResultFirstReading, SplitPlain(fields[2]), gb ? 2 : 3)) {
-    form.BadMeasure = true;
+  if (!WriteReading(run, kResultFirstReading, SplitPlain(fields[2]), gb ? 2 : 3)) {
+    run.BadMeasure = true;
     return;
   }
   if (fields.size() < 4) return;
   const bool irLine = kind == TestFunction::IR && model && model->irKind != IrKind::None;
   std::optional<int> secondDecimals;
   if (kind && IsWithstand(*kind)) {
-    const std::optional<double> hi = ParseNumber(NormalizeNumberText(
-        form.ProDesGrid.Cell(kColHiSet, form.CurStep), form.CommaDecimalLocale));
+    const std::optional<double> hi = ParseNumber(
+        NormalizeNumberText(form.ProDesGrid.Cell(kColHiSet, run.CurStep), form.CommaDecimalLocale));
     secondDecimals = HiSetBandDecimals(hi.value_or(0));
   } else if (gb) {
     secondDecimals = kGbLimitDecimals;
   }
   const Reading second = irLine ? SplitIr(fields[3], model) : SplitPlain(fields[3]);
-  if (!WriteReading(form, kResultSecondReading, second, irLine ? std::nullopt : secondDecimals)) {
-    form.BadMeasure = true;
+  if (!WriteReading(run, kResultSecondReading, second, irLine ? std::nullopt : secondDecimals)) {
+    run.BadMeasure = true;
     return;
   }
   if (fields.size() < 5) return;
   const std::string& time = fields[4];
   const Reading seconds{Chars(time, 2, 5),
                         Trim(time.size() > 8 ? time.substr(7, time.size() - 8) : std::string())};
-  if (!WriteReading(form, kResultTime, seconds, kTimingDecimals)) form.BadMeasure = true;
+  if (!WriteReading(run, kResultTime, seconds, kTimingDecimals)) run.BadMeasure = true;
 }
 
-void MakeRunDecision(HvtForm& form) {
+void MakeRunDecision(Run& run) {
+  HvtForm& form = run.form;
   const int steps = form.ProDesGrid.RowCount() - 1;
   const int loops = LoopCount(form);
-  const bool passed = ResultRowPassed(form);
-  const std::optional<Switch> passHold = ParseSwitch(form.PassHold);
-  const std::optional<FailMode> failMode = ParseFailMode(form.FailMode);
+  const bool passed = ResultRowPassed(run);
+  const std::optional<Switch> passHold = ParseSwitch(run.PassHold);
+  const std::optional<FailMode> failMode = ParseFailMode(run.FailMode);
   const bool continues = failMode == FailMode::Continue;
   const bool goesOn = (passHold == Switch::Off && (passed || continues)) ||
                       (passHold == Switch::On && !passed && continues) ||
-                      (form.PassHold.empty() && form.FailMode.empty());
-  const bool lastOfAll = form.CurStep == steps && form.CurLoop == loops;
+                      (run.PassHold.empty() && run.FailMode.empty());
+  const bool lastOfAll = run.CurStep == steps && run.CurLoop == loops;
   if (goesOn && !lastOfAll) {
-    if (form.CurStep == steps && form.CurLoop != loops && !form.RunEnded) {
-      form.CurStep = 0;
-      ++form.CurLoop;
+    if (run.CurStep == steps && run.CurLoop != loops && !run.RunEnded) {
+      run.CurStep = 0;
+      ++run.CurLoop;
     }
     form.StepTimer.enabled = true;
     return;
   }
   if (lastOfAll || (!passed && failMode == FailMode::Stop)) {
-    ShowRunEnded(form);
-    TellRunEnded(form, lastOfAll ? RunEnd::Completed : RunEnd::FailStop);
+    ShowRunEnded(run);
+    TellRunEnded(run, lastOfAll ? RunEnd::Completed : RunEnd::FailStop);
   } else {  // a pause on a hold: Stop and the test mode stay as they are
-    form.Running = false;
-    form.RunHalted = true;
+    run.Running = false;
+    run.RunHalted = true;
     form.StartBtn.enabled = true;
     form.TestResultGrid.selectionColor = Color::Yellow;
   }
-  ShowRunStatus(form);
+  ShowRunStatus(run);
 }
 
 }  // namespace hvt

@@ -7,7 +7,7 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Run;
 
 inline constexpr size_t kMeasurementLineLength = 38;
 inline constexpr int kMaxMeasureRetries = 3;  // re-requests after the first bad line: 4
@@ -15,9 +15,9 @@ inline constexpr std::string_view kMeasureErrorMessage = "Receive ''Measure'' Er
 
 // Writes columns 16..19 of the result row; sets BadMeasure on a line that does not belong
 // to the step or holds a reading that is no number.
-void ParseMeasurement(HvtForm& form, const std::string& line);
+void ParseMeasurement(Run& run, const std::string& line);
 
 // After a result: the next step, the next loop, a pause on a hold, or the end.
-void MakeRunDecision(HvtForm& form);
+void MakeRunDecision(Run& run);
 
 }  // namespace hvt

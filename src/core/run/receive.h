@@ -5,11 +5,11 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Run;
 
 // The longest unfinished line kept; the instrument's longest reply has 38 characters.
 inline constexpr std::size_t kMaxRxBufferChars = 4096;
 
-void HVTComRxChar(HvtForm& form, int count);
+void HVTComRxChar(Run& run, int count);
 
 }  // namespace hvt

@@ -2,6 +2,7 @@
 
 #include "designer/step_record.h"
 #include "instrument/test_function.h"
+#include "run/run.h"
 
 namespace hvt {
 
@@ -10,7 +11,8 @@ const std::array<std::string_view, kTestResultColumns> kTestResultHeaders = {
     "Lo_Set",  "Ref",    "Ramp",      "Timer", "ARC",   "PassHold",   "FailMode",
     "MaxHold", "Ground", "",          "",      "",      "PASS / FAIL"};
 
-void FillResultRow(HvtForm& form, int row, int step) {
+void FillResultRow(Run& run, int row, int step) {
+  HvtForm& form = run.form;
   const Grid& steps = form.ProDesGrid;
   Grid& results = form.TestResultGrid;
   auto cell = [&](int col) { return steps.Cell(col, step); };
@@ -22,7 +24,7 @@ void FillResultRow(HvtForm& form, int row, int step) {
   const bool arcOn = ArcIsOn(cell(kColArcMode));
   const bool withstand = kind && IsWithstand(*kind);
 
-  results.SetCell(kResultLoop, row, std::to_string(form.CurLoop));
+  results.SetCell(kResultLoop, row, std::to_string(run.CurLoop));
   results.SetCell(kResultStep, row, cell(kColStep));
   results.SetCell(kResultStepName, row, cell(kColStepName));
   results.SetCell(kResultFunction, row, function);

@@ -9,6 +9,8 @@
 
 namespace hvt {
 
+struct Run;
+
 extern const std::array<std::string_view, kTestResultColumns> kTestResultHeaders;
 inline constexpr std::string_view kMeasureCaptionLine1 = "Measure";
 inline constexpr std::string_view kMeasureCaptionLine2 = " Volt/Current  Current/Res.   Time";
@@ -40,6 +42,6 @@ inline constexpr int kResultJudgement = 19;
 
 // Columns 0..15 of result row `row` from procedure step `step` (loop, number, name,
 // function, values with their units, times, ARC and the four modes).
-void FillResultRow(HvtForm& form, int row, int step);
+void FillResultRow(Run& run, int row, int step);
 
 }  // namespace hvt

@@ -6,6 +6,7 @@
 #include "instrument/vocabulary.h"
 #include "link/transport.h"
 #include "run/result_table.h"
+#include "run/run.h"
 #include "run/run_state.h"
 #include "shell/hvt_form.h"
 
@@ -24,24 +25,25 @@ void ClearResults(HvtForm& form) {
   results.SetRowCount(2);
 }
 
-void FreshRunStart(HvtForm& form) {
+void FreshRunStart(Run& run) {
+  HvtForm& form = run.form;
   if (form.TestModeRadio.index == 0) {  // Single
     ClearResults(form);
-    form.ResultRow = 1;
+    run.ResultRow = 1;
   } else {
-    ++form.ResultRow;
+    ++run.ResultRow;
   }
-  form.CurStep = 1;
-  form.CurLoop = 1;
-  form.RunHalted = false;
-  form.RunEnded = false;
+  run.CurStep = 1;
+  run.CurLoop = 1;
+  run.RunHalted = false;
+  run.RunEnded = false;
 }
 
-bool ResumeHolds(const HvtForm& form) {
-  if (form.RunEnded || !form.RunHalted) return false;
-  const bool passed = ResultRowPassed(form);
-  return (ParseSwitch(form.PassHold) == Switch::On && passed) ||
-         (ParseFailMode(form.FailMode) == FailMode::Hold && !passed);
+bool ResumeHolds(const Run& run) {
+  if (run.RunEnded || !run.RunHalted) return false;
+  const bool passed = ResultRowPassed(run);
+  return (ParseSwitch(run.PassHold) == Switch::On && passed) ||
+         (ParseFailMode(run.FailMode) == FailMode::Hold && !passed);
 }
 
 bool LoopInRange(const std::string& text) {
@@ -56,78 +58,84 @@ int LoopCount(const HvtForm& form) {
   return loops && *loops >= 1 ? static_cast<int>(*loops) : 1;
 }
 
-void ShowRunStatus(HvtForm& form) {
+void ShowRunStatus(Run& run) {
+  HvtForm& form = run.form;
   const int steps = form.ProDesGrid.RowCount() - 1;
-  if (form.Running) {
-    form.RunStatusText = "Testing step " + std::to_string(form.CurStep) + " of " +
-                         std::to_string(steps) + ", loop " + std::to_string(form.CurLoop) + " of " +
+  if (run.Running) {
+    form.RunStatusText = "Testing step " + std::to_string(run.CurStep) + " of " +
+                         std::to_string(steps) + ", loop " + std::to_string(run.CurLoop) + " of " +
                          std::to_string(LoopCount(form));
-  } else if (form.RunEnded) {
+  } else if (run.RunEnded) {
     form.RunStatusText = std::string(kRunEndedText);
-  } else if (form.RunHalted && !form.RunStatusText.empty()) {
-    form.RunStatusText = "Run halted after step " + std::to_string(form.CurStep);
+  } else if (run.RunHalted && !form.RunStatusText.empty()) {
+    form.RunStatusText = "Run halted after step " + std::to_string(run.CurStep);
   }
 }
 
-std::string LoadedProcedureText(const HvtForm& form) {
-  if (!form.Downloaded) return std::string(kNothingLoadedText);
-  const int steps = form.LoadedProcedureSteps;
-  const std::string& name = form.LoadedProcedureName;
+std::string LoadedProcedureText(const Run& run) {
+  if (!run.Downloaded) return std::string(kNothingLoadedText);
+  const int steps = run.LoadedProcedureSteps;
+  const std::string& name = run.LoadedProcedureName;
   return "Loaded in the tester: " + (name.empty() ? std::string(kUnsavedProcedureName) : name) +
          ", " + std::to_string(steps) + (steps == 1 ? " step" : " steps");
 }
 
-void StartBtnClick(HvtForm& form) {
-  if (form.Running) return;
-  if (!form.Downloaded) {
+void StartBtnClick(Run& run) {
+  HvtForm& form = run.form;
+  Link& link = run.link;
+  if (run.Running) return;
+  if (!run.Downloaded) {
     Warn(form, std::string(kNotLoadedMessage) + form.ModelName);
     return;
   }
-  form.Running = true;
+  run.Running = true;
   form.StartBtn.enabled = false;
   form.MeasSaveBtn.enabled = false;
   form.ClearTestResultBtn.enabled = false;
   form.TestStatusPanel.enabled = false;
   form.StopBtn.enabled = true;
-  form.MeasRetry = 0;
-  const bool resume = ResumeHolds(form);
+  run.MeasRetry = 0;
+  const bool resume = ResumeHolds(run);
   if (resume) {
-    ++form.CurStep;
-    ++form.ResultRow;
+    ++run.CurStep;
+    ++run.ResultRow;
   } else {
-    FreshRunStart(form);
+    FreshRunStart(run);
   }
-  TellRunStarted(form, !resume);
+  TellRunStarted(run, !resume);
   form.TestResultGrid.selectionColor = Color::Red;
-  ShowRunStatus(form);
-  StartTestStep(form, form.CurStep);
-  form.TestStatusPanel.enabled = form.Connected();
+  ShowRunStatus(run);
+  StartTestStep(run, run.CurStep);
+  form.TestStatusPanel.enabled = link.Connected();
   form.FocusedControl = Focus::TestResultGrid;
   form.TestModeGroupBox.enabled = false;
 }
 
-void StopBtnClick(HvtForm& form) {
+void StopBtnClick(Run& run) {
+  HvtForm& form = run.form;
+  Link& link = run.link;
   // Only a test still under way is marked "STOP"; a row already judged keeps its verdict,
   // and Stop on a paused run ends it.
-  const bool testUnderWay = form.Running && !form.RowJudged;
-  if (!testUnderWay) form.RunEnded = true;
-  ShowRunHalted(form);
-  form.RxBuffer.clear();
+  const bool testUnderWay = run.Running && !run.RowJudged;
+  if (!testUnderWay) run.RunEnded = true;
+  ShowRunHalted(run);
+  link.RxBuffer.clear();
   if (testUnderWay) {
-    form.TestResultGrid.SetCell(kResultJudgement, form.ResultRow, std::string(kStopText));
+    form.TestResultGrid.SetCell(kResultJudgement, run.ResultRow, std::string(kStopText));
   }
-  TellRunEnded(form, RunEnd::Stopped);
-  SendAndVerify(form, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
+  TellRunEnded(run, RunEnd::Stopped);
+  SendAndVerify(link, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
   form.TestModeGroupBox.enabled = true;
-  ShowRunStatus(form);
+  ShowRunStatus(run);
 }
 
-void ClearTestResultBtnClick(HvtForm& form) {
-  ClearResults(form);
-  form.ResultRow = 0;
+void ClearTestResultBtnClick(Run& run) {
+  ClearResults(run.form);
+  run.ResultRow = 0;
 }
 
-void LoopEditExit(HvtForm& form) {
+void LoopEditExit(Run& run) {
+  HvtForm& form = run.form;
   if (form.LoopEdit.text.empty()) {
     form.LoopEdit.text = "1";
     return;
@@ -141,7 +149,8 @@ void LoopEditExit(HvtForm& form) {
   }
 }
 
-void LoopEditKeyDown(HvtForm& form, int key) {
+void LoopEditKeyDown(Run& run, int key) {
+  HvtForm& form = run.form;
   if (key != kKeyEnter) return;
   if (form.LoopEdit.text.empty()) {
     form.LoopEdit.text = "1";
@@ -153,11 +162,12 @@ void LoopEditKeyDown(HvtForm& form, int key) {
   }
 }
 
-void TestResultGridMouseDown(HvtForm& form, int row) {
+void TestResultGridMouseDown(Run& run, int row) {
+  HvtForm& form = run.form;
   Grid& results = form.TestResultGrid;
-  if (form.Running) {
-    results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
-    results.currentRow = form.ResultRow;
+  if (run.Running) {
+    results.selection = {0, run.ResultRow, kLastRecordColumn, run.ResultRow};
+    results.currentRow = run.ResultRow;
     return;
   }
   if (row < 1 || row >= results.RowCount()) return;
@@ -165,36 +175,38 @@ void TestResultGridMouseDown(HvtForm& form, int row) {
   results.currentRow = row;
 }
 
-void RunTimerTick(HvtForm& form) {
-  if (!form.Running) return;
-  ++form.CurStep;
-  ++form.ResultRow;
-  ShowRunStatus(form);
-  StartTestStep(form, form.CurStep);
+void RunTimerTick(Run& run) {
+  if (!run.Running) return;
+  ++run.CurStep;
+  ++run.ResultRow;
+  ShowRunStatus(run);
+  StartTestStep(run, run.CurStep);
 }
 
-void StartTestStep(HvtForm& form, int step) {
+void StartTestStep(Run& run, int step) {
+  HvtForm& form = run.form;
+  Link& link = run.link;
   Grid& results = form.TestResultGrid;
-  if (results.RowCount() > 1) results.SetRowCount(form.ResultRow + 1);
-  results.currentRow = form.ResultRow;
-  results.selection = {0, form.ResultRow, kLastRecordColumn, form.ResultRow};
-  FillResultRow(form, form.ResultRow, step);
-  form.RowJudged = false;
+  if (results.RowCount() > 1) results.SetRowCount(run.ResultRow + 1);
+  results.currentRow = run.ResultRow;
+  results.selection = {0, run.ResultRow, kLastRecordColumn, run.ResultRow};
+  FillResultRow(run, run.ResultRow, step);
+  run.RowJudged = false;
 
   const int steps = form.ProDesGrid.RowCount() - 1;
   if (steps < 2 || step == steps) {
-    form.PassHold.clear();
-    form.FailMode.clear();
+    run.PassHold.clear();
+    run.FailMode.clear();
   } else {
-    form.PassHold = form.ProDesGrid.Cell(kColPassHold, step);
-    form.FailMode = form.ProDesGrid.Cell(kColFailMode, step);
+    run.PassHold = form.ProDesGrid.Cell(kColPassHold, step);
+    run.FailMode = form.ProDesGrid.Cell(kColFailMode, step);
   }
   // The instrument step that the download wrote for this row.
   const std::string text = StepCellSelectionText(form.ProDesGrid.Cell(kColStep, step));
-  SendCommand(form, Keyword(Command::Clear));
-  SendAndVerify(form, Command::Step, text, text);
-  SendAndVerify(form, Command::TestReturn, kOnArgument, std::string(kOnArgument));
-  SendAndVerify(form, Command::TestSwitch, kOnArgument, std::string(kTestOnReply));
+  SendCommand(link, Keyword(Command::Clear));
+  SendAndVerify(link, Command::Step, text, text);
+  SendAndVerify(link, Command::TestReturn, kOnArgument, std::string(kOnArgument));
+  SendAndVerify(link, Command::TestSwitch, kOnArgument, std::string(kTestOnReply));
 }
 
 }  // namespace hvt

@@ -9,6 +9,7 @@
 namespace hvt {
 
 struct HvtForm;
+struct Run;
 
 inline constexpr std::string_view kNotLoadedMessage =
     "The ''Test Parameter'' has not been Loading to ";
@@ -16,30 +17,30 @@ inline constexpr std::string_view kLoopRangeMessage =
     " ''Loop'' over  range!  1 <= Loop  <= 10000 !";
 inline constexpr int kMaxLoops = 10000;
 
-void StartBtnClick(HvtForm& form);
-void StopBtnClick(HvtForm& form);
-void ClearTestResultBtnClick(HvtForm& form);
-void LoopEditExit(HvtForm& form);
-void LoopEditKeyDown(HvtForm& form, int key);
+void StartBtnClick(Run& run);
+void StopBtnClick(Run& run);
+void ClearTestResultBtnClick(Run& run);
+void LoopEditExit(Run& run);
+void LoopEditKeyDown(Run& run, int key);
 
 // The run half of the step timer: the next step in a new row.
-void RunTimerTick(HvtForm& form);
+void RunTimerTick(Run& run);
 
-void StartTestStep(HvtForm& form, int step);
+void StartTestStep(Run& run, int step);
 
 // The loop count of the run: the whole number in the loop edit, 1 when it holds none.
 int LoopCount(const HvtForm& form);
 
 // A click on a result row: during a run the selection stays on the row under test;
 // otherwise the clicked data row is selected (columns 0..18).
-void TestResultGridMouseDown(HvtForm& form, int row);
+void TestResultGridMouseDown(Run& run, int row);
 
 // "Testing step 2 of 5, loop 1 of 3" while a run goes on, a word on a pause or an end.
-void ShowRunStatus(HvtForm& form);
+void ShowRunStatus(Run& run);
 
 inline constexpr std::string_view kNothingLoadedText = "No procedure loaded in the tester";
 inline constexpr std::string_view kUnsavedProcedureName = "unsaved procedure";
 // Which procedure the tester's step memory holds, as far as the station knows.
-std::string LoadedProcedureText(const HvtForm& form);
+std::string LoadedProcedureText(const Run& run);
 
 }  // namespace hvt

@@ -3,21 +3,24 @@
 #include "designer/designer_modes.h"
 #include "instrument/vocabulary.h"
 #include "run/result_table.h"
+#include "run/run.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
 
-void ShowRunEnded(HvtForm& form, std::string_view reason) {
-  const bool underWay = form.Running || (!form.RunEnded && !form.RunStatusText.empty());
+void ShowRunEnded(Run& run, std::string_view reason) {
+  HvtForm& form = run.form;
+  const bool underWay = run.Running || (!run.RunEnded && !form.RunStatusText.empty());
   if (underWay) form.RunStatusText = std::string(kRunEndedText) + std::string(reason);
-  form.RunEnded = true;
-  ShowRunHalted(form);
+  run.RunEnded = true;
+  ShowRunHalted(run);
   form.TestModeGroupBox.enabled = true;
 }
 
-void ShowRunHalted(HvtForm& form) {
-  form.Running = false;
-  form.RunHalted = true;
+void ShowRunHalted(Run& run) {
+  HvtForm& form = run.form;
+  run.Running = false;
+  run.RunHalted = true;
   form.StartBtn.enabled = true;
   form.MeasSaveBtn.enabled = true;
   form.ClearTestResultBtn.enabled = true;
@@ -25,43 +28,47 @@ void ShowRunHalted(HvtForm& form) {
   form.TestResultGrid.selectionColor = Color::Yellow;
 }
 
-bool ResultRowPassed(const HvtForm& form) {
-  return ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, form.ResultRow)) == Verdict::Pass;
+bool ResultRowPassed(const Run& run) {
+  const HvtForm& form = run.form;
+  return ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, run.ResultRow)) == Verdict::Pass;
 }
 
-bool ResultSaveAllowed(const HvtForm& form) {
+bool ResultSaveAllowed(const Run& run) {
+  const HvtForm& form = run.form;
   const Grid& results = form.TestResultGrid;
   const bool rows = results.RowCount() > 1 && !results.Cell(kResultLoop, 1).empty();
-  return rows && !form.Running && form.MeasSaveBtn.enabled;
+  return rows && !run.Running && form.MeasSaveBtn.enabled;
 }
 
-void TellRunStarted(HvtForm& form, bool fresh) {
-  form.RunOpen = true;
-  const auto& tell = fresh ? form.OnRun.started : form.OnRun.resumed;
+void TellRunStarted(Run& run, bool fresh) {
+  run.RunOpen = true;
+  const auto& tell = fresh ? run.OnRun.started : run.OnRun.resumed;
   if (tell) tell();
 }
 
-void TellStepJudged(HvtForm& form, int row) {
-  if (form.OnRun.stepJudged) form.OnRun.stepJudged(row);
+void TellStepJudged(Run& run, int row) {
+  if (run.OnRun.stepJudged) run.OnRun.stepJudged(row);
 }
 
-void TellRunEnded(HvtForm& form, RunEnd why) {
-  if (!form.RunOpen) return;
-  form.RunOpen = false;
-  if (form.OnRun.ended) form.OnRun.ended(why);
+void TellRunEnded(Run& run, RunEnd why) {
+  if (!run.RunOpen) return;
+  run.RunOpen = false;
+  if (run.OnRun.ended) run.OnRun.ended(why);
 }
 
-void ListenToTheLink(HvtForm& form) {
-  form.OnLink.lineLost = [&form] {
-    ShowRunEnded(form, kLineLostReason);
-    ForgetDownload(form);
-    TellRunEnded(form, RunEnd::LineLost);  // a run going on or paused ends with the line
+void ListenToTheLink(Run& run) {
+  run.link.OnLink.lineLost = [&run] {
+    ShowRunEnded(run, kLineLostReason);
+    ForgetDownload(run);
+    TellRunEnded(run, RunEnd::LineLost);  // a run going on or paused ends with the line
+    run.CurStep = 1;
   };
-  form.OnLink.identified = [&form] { ForgetDownload(form); };
+  run.link.OnLink.identified = [&run] { ForgetDownload(run); };
 }
 
-void ForgetDownload(HvtForm& form) {
-  form.Downloaded = false;
+void ForgetDownload(Run& run) {
+  HvtForm& form = run.form;
+  run.Downloaded = false;
   form.ProDesLoadBtn.enabled = !InEditMode(form);
 }
 

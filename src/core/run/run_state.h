@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "shell/hvt_form.h"
+#include "run/run.h"
 
 namespace hvt {
 
@@ -15,30 +15,30 @@ inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement"
 
 // Ends the run; the status line says so (with `reason` after "Run ended") when a run was
 // going on or paused.
-void ShowRunEnded(HvtForm& form, std::string_view reason = {});
+void ShowRunEnded(Run& run, std::string_view reason = {});
 
 // No test runs any more (stopped or ended): Start, Save and Clear back, Stop gone, the
 // selection yellow.
-void ShowRunHalted(HvtForm& form);
+void ShowRunHalted(Run& run);
 
 // Tells the run's listeners, when there are any.
-void TellRunStarted(HvtForm& form, bool fresh);
-void TellStepJudged(HvtForm& form, int row);
-void TellRunEnded(HvtForm& form, RunEnd why);
+void TellRunStarted(Run& run, bool fresh);
+void TellStepJudged(Run& run, int row);
+void TellRunEnded(Run& run, RunEnd why);
 
 // The link's events as the run sees them: a lost line ends the run and forgets the
 // download; an identified instrument (perhaps another) forgets the download.
-void ListenToTheLink(HvtForm& form);
+void ListenToTheLink(Run& run);
 
 // The result row under test reads PASS.
-bool ResultRowPassed(const HvtForm& form);
+bool ResultRowPassed(const Run& run);
 
 // The result table can be saved whenever it holds rows and no test runs, connected or not.
-bool ResultSaveAllowed(const HvtForm& form);
+bool ResultSaveAllowed(const Run& run);
 
 // The tester's step memory is no longer known to hold the procedure shown (the line was
 // lost, or an instrument was identified, perhaps another one): Start asks for Loading
 // again, and Loading can be pressed unless the designer is editing.
-void ForgetDownload(HvtForm& form);
+void ForgetDownload(Run& run);
 
 }  // namespace hvt

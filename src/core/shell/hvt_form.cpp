@@ -5,12 +5,8 @@
 namespace hvt {
 
 // The window as designed, before InitSession gives the shared state its first values.
-HvtForm::HvtForm(Ui& ui_, Clock& clock_, SerialPort& port)
-    : ui(ui_),
-      clock(clock_),
-      HVTCom(port),
-      TestResultGrid(kTestResultColumns, 2),
-      ProDesGrid(kProDesColumns, 2) {
+HvtForm::HvtForm(Ui& ui_, Clock& clock_)
+    : ui(ui_), clock(clock_), TestResultGrid(kTestResultColumns, 2), ProDesGrid(kProDesColumns, 2) {
   Caption = std::string(kWindowCaption);
 
   SerialPortMenu = {"Serial Port", true};

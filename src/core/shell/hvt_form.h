@@ -1,16 +1,13 @@
-// The whole state of the main window, free of any toolkit: the shared fields under their
-// own names and a plain model of every component that a handler reads or writes. Handlers
-// take the form as their first argument; the Qt layer only shows it.
+// The window's model, free of any toolkit: what the window shows, under the names of its
+// components, and the designer's editing state. The link and the run keep their own state
+// (link/link.h, run/run.h); a handler takes the part it acts on. The Qt layer only shows it.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/pace.h"
-#include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "shell/components.h"
 
@@ -22,26 +19,14 @@ inline constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 inline constexpr int kLoopEditLength = 5;      // up to 99999 typed; 1..10000 accepted
 inline constexpr int kDurationEditLength = 7;  // up to 99999.9 typed; 0.5..999.9 accepted
 
-// Why a run ended.
-enum class RunEnd { Completed, Stopped, FailStop, MeasureError, LineLost };
-
-// The link to the instrument: closed (or open with no instrument identified), connected,
-// or lost with the loss already reported, so that a pulled cable is reported once and not
-// once per command. The port opening again starts from closed.
-enum class LinkState { Closed, Connected, Lost };
-
 struct HvtForm {
-  HvtForm(Ui& ui, Clock& clock, SerialPort& port);
+  HvtForm(Ui& ui, Clock& clock);
   HvtForm(const HvtForm&) = delete;
   HvtForm& operator=(const HvtForm&) = delete;
 
   // The outside world.
   Ui& ui;
   Clock& clock;
-  SerialPort& HVTCom;
-  // A stop asked for from outside (a script's signal): while it answers true no further
-  // line goes to the instrument. Unset in the window, which stops through its buttons.
-  std::function<bool()> AbortRequested;
 
   // Shared state.
   std::string WarningCaption;
@@ -62,48 +47,7 @@ struct HvtForm {
   bool RejectPending = false;
   bool InputInvalid = false;
   std::array<bool, 9> PendingCheck{};  // index 1..8 by check code; 0 unused
-  int BaudIndex = 0;
-  LinkState Link = LinkState::Closed;
-  bool Connected() const { return Link == LinkState::Connected; }
-  // What the link tells the subsystems above it (the run, the download), set up at start:
-  // the line was lost; an instrument was identified.
-  struct LinkEvents {
-    std::function<void()> lineLost;
-    std::function<void()> identified;
-  } OnLink;
-  std::string RxBuffer;
-  // The transport's pace (null: the standard pace) and what it took from the port while
-  // it waited for a reply.
-  Pace* LinkPace = nullptr;
-  std::string PendingReply;
-  std::string LastCommand;
-  bool CommandFailed = false;
-  int CurStep = 0;
-  int CurLoop = 0;
-  int ResultRow = 0;
-  bool RunEnded = false;
-  bool Running = false;
-  bool RunHalted = false;
-  bool BadMeasure = false;
-  // The result row of the step under test holds its judged measurement.
-  bool RowJudged = false;
-  bool Downloaded = false;
-  // What the last download wrote into the tester's step memory (while Downloaded).
-  std::string LoadedProcedureName;
-  int LoadedProcedureSteps = 0;
-  std::string PassHold;
-  std::string FailMode;
-  int MeasRetry = 0;
   bool ArrowKeyPressed = false;
-  // What the run tells those who keep its results (a store, a history, a chart), as it
-  // happens; the run never knows who listens. A judged step names its result row.
-  struct RunEvents {
-    std::function<void()> started;  // a fresh run, its first step about to start
-    std::function<void()> resumed;  // after a hold or a stop, with the next step
-    std::function<void(int row)> stepJudged;
-    std::function<void(RunEnd why)> ended;  // a pause on a hold is no end
-  } OnRun;
-  bool RunOpen = false;  // started or resumed, not ended yet: an end is told once
 
   // The folder that holds the data folders ("C:\HVT-7000" on Windows).
   std::string DataRoot;

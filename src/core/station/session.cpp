@@ -13,6 +13,7 @@
 #include "run/run_state.h"
 #include "shell/hvt_form.h"
 #include "shell/window_texts.h"
+#include "station/station.h"
 
 namespace hvt {
 namespace fs = std::filesystem;
@@ -60,7 +61,10 @@ void ApplyLocaleSeparators(HvtForm& form, char decimalSeparator, char thousandsS
   form.CommaDecimalLocale = decimalSeparator == ',' || thousandsSeparator == '.';
 }
 
-void InitSession(HvtForm& form, const SessionPaths& paths) {
+void InitSession(Station& station, const SessionPaths& paths) {
+  HvtForm& form = station.form;
+  Link& link = station.link;
+  Run& run = station.run;
   const fs::path root(paths.dataRoot);
   form.WarningCaption = std::string(kWarningCaption);
   form.DataRoot = root.string();
@@ -77,15 +81,15 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
     }
   }
 
-  ListenToTheLink(form);
+  ListenToTheLink(run);
   form.VersionText = std::string(kVersionText);
   form.FirmwareText.clear();
   form.SerialNumber.clear();
   form.ExeDateTime.clear();
-  form.RxBuffer.clear();
-  form.LastCommand.clear();
-  form.BaudIndex = 0;
-  form.CommandFailed = false;
+  link.RxBuffer.clear();
+  link.LastCommand.clear();
+  link.BaudIndex = 0;
+  link.CommandFailed = false;
   form.ValidationMessageOpen = false;
   form.NewFirmware = false;
   form.StepCount = 1;
@@ -110,22 +114,22 @@ void InitSession(HvtForm& form, const SessionPaths& paths) {
   ReadExeDateTime(form, paths.programFile);
   SetDesignerMode(form, kModeDefault);
 
-  form.CurStep = 1;
-  form.CurLoop = 1;
-  form.ResultRow = 0;
-  form.RunEnded = false;
-  form.Running = false;
-  form.RunHalted = true;
-  form.BadMeasure = false;
-  form.Downloaded = false;
+  run.CurStep = 1;
+  run.CurLoop = 1;
+  run.ResultRow = 0;
+  run.RunEnded = false;
+  run.Running = false;
+  run.RunHalted = true;
+  run.BadMeasure = false;
+  run.Downloaded = false;
 
   form.TestResultGrid.selectionColor = Color::Yellow;
   form.TestResultGrid.SetRowCount(2);
   form.TestResultGrid.currentRow = 1;
 
-  form.PassHold.clear();
-  form.FailMode.clear();
-  form.MeasRetry = 0;
+  run.PassHold.clear();
+  run.FailMode.clear();
+  run.MeasRetry = 0;
   form.ArrowKeyPressed = false;
 }
 
@@ -143,7 +147,8 @@ void ReadExeDateTime(HvtForm& form, const std::string& programFile) {
       std::chrono::time_point_cast<std::chrono::seconds>(system)));
 }
 
-bool FormCloseQuery(HvtForm& form) {
+bool FormCloseQuery(Station& station) {
+  HvtForm& form = station.form;
   if (form.ProDesSaveBtn.enabled) {
     form.ui.ShowBox(form.WarningCaption, std::string(kNotSavedMessage), BoxIcon::Warning,
                     BoxButtons::Ok);
@@ -154,14 +159,22 @@ bool FormCloseQuery(HvtForm& form) {
                       BoxButtons::OkCancel) != BoxAnswer::Ok) {
     return false;
   }
-  CloseWithoutAsking(form);
+  CloseWithoutAsking(station);
   return true;
 }
 
-void CloseWithoutAsking(HvtForm& form) {
+void CloseWithoutAsking(Station& station) {
   // A closing station never leaves a high-voltage test running on the bench.
-  if (form.Running) StopBtnClick(form);
-  ReleaseInstrument(form);
+  if (station.run.Running) StopBtnClick(station.run);
+  ReleaseInstrument(station.link);
+}
+
+void SerialPortMenuClick(Station& station) {
+  if (station.run.Running) return;
+  HvtForm& form = station.form;
+  form.ComPortPanel.visible = true;
+  form.TestStatusPanel.enabled = false;
+  form.ProDesPanel.enabled = false;
 }
 
 void PagesChange(HvtForm& form) {

@@ -7,6 +7,7 @@
 namespace hvt {
 
 struct HvtForm;
+struct Station;
 
 struct SessionPaths {
   std::string dataRoot;     // holds ProcedureDesigner and TestMeasureResult
@@ -16,20 +17,23 @@ struct SessionPaths {
 // CommaDecimalLocale from the user's separators, before '.' is forced everywhere.
 void ApplyLocaleSeparators(HvtForm& form, char decimalSeparator, char thousandsSeparator);
 
-void InitSession(HvtForm& form, const SessionPaths& paths);
+void InitSession(Station& station, const SessionPaths& paths);
 
 // ExeDateTime := the file's modification time as yyyy/MM/dd-HH:mm:ss, or empty.
 void ReadExeDateTime(HvtForm& form, const std::string& programFile);
 
 // The close query; true when the window may close.
-bool FormCloseQuery(HvtForm& form);
+bool FormCloseQuery(Station& station);
 
 // The station is ended from outside (a logout, a shutdown, a signal): no question, a test
 // still running is turned off and the instrument handed back.
-void CloseWithoutAsking(HvtForm& form);
+void CloseWithoutAsking(Station& station);
 
 // Runs after the active page changed: the designer cannot be left with unsaved edits.
 void PagesChange(HvtForm& form);
+
+// The serial port panel comes up, unless a test runs.
+void SerialPortMenuClick(Station& station);
 
 void About1Click(HvtForm& form);
 

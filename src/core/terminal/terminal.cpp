@@ -1,23 +1,27 @@
 #include "terminal/terminal.h"
 
+#include "link/link.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
 
-void TerminalSendBtnClick(HvtForm& form) {
+void TerminalSendBtnClick(Link& link) {
+  HvtForm& form = link.form;
   // A closed port takes nothing; the terminal says nothing of its own about it.
-  form.HVTCom.WriteText(form.SendEdit.text + "\n");
+  link.HVTCom.WriteText(form.SendEdit.text + "\n");
   form.clock.Sleep(kTerminalSendPauseMs);
 }
 
-void TerminalReceiveBtnClick(HvtForm& form) {
-  form.ReceiveMemo = form.HVTCom.ReadText();
-  form.RxBuffer.clear();
+void TerminalReceiveBtnClick(Link& link) {
+  HvtForm& form = link.form;
+  form.ReceiveMemo = link.HVTCom.ReadText();
+  link.RxBuffer.clear();
 }
 
-void TerminalClearBtnClick(HvtForm& form) {
-  form.RxBuffer.clear();
-  form.LastCommand.clear();
+void TerminalClearBtnClick(Link& link) {
+  HvtForm& form = link.form;
+  link.RxBuffer.clear();
+  link.LastCommand.clear();
   form.ReceiveMemo.clear();
 }
 

@@ -5,12 +5,13 @@
 namespace hvt {
 
 struct HvtForm;
+struct Link;
 
 inline constexpr int kTerminalSendPauseMs = 100;
 
-void TerminalSendBtnClick(HvtForm& form);     // Send
-void TerminalReceiveBtnClick(HvtForm& form);  // Receive
-void TerminalClearBtnClick(HvtForm& form);    // Clear
+void TerminalSendBtnClick(Link& link);     // Send
+void TerminalReceiveBtnClick(Link& link);  // Receive
+void TerminalClearBtnClick(Link& link);    // Clear
 
 // Brings the hidden page into view (it has no tab until then), unless the designer holds
 // unsaved edits.

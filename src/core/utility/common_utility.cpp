@@ -4,7 +4,9 @@
 #include "designer/cell_check.h"
 #include "designer/validation.h"
 #include "instrument/commands.h"
+#include "link/link.h"
 #include "link/transport.h"
+#include "run/run.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -28,11 +30,11 @@ Focus TimeEditFocus(Buzzer buzzer) {
 
 // The reply to `query`, asked up to five times until `usable` says it is.
 template <typename Usable>
-std::optional<std::string> AskUntil(HvtForm& form, const std::string& query, Usable usable) {
+std::optional<std::string> AskUntil(Link& link, const std::string& query, Usable usable) {
   std::string reply;
   for (int exchange = 0; exchange < kUtilityReadTries; ++exchange) {
-    SendCommand(form, query);
-    reply = ReadReply(form);
+    SendCommand(link, query);
+    reply = ReadReply(link);
     if (usable(reply)) return reply;
   }
   return std::nullopt;
@@ -40,8 +42,8 @@ std::optional<std::string> AskUntil(HvtForm& form, const std::string& query, Usa
 
 // A list's index from an instrument value 1..count; an unusable reply leaves the list
 // without a choice, so that no value is shown that the instrument did not give.
-void ReadLevel(HvtForm& form, const std::string& query, ChoiceList& list) {
-  const std::optional<std::string> reply = AskUntil(form, query, IsDecimalText);
+void ReadLevel(Link& link, const std::string& query, ChoiceList& list) {
+  const std::optional<std::string> reply = AskUntil(link, query, IsDecimalText);
   list.index = -1;
   if (!reply) return;
   int n = static_cast<int>(DecimalTextValue(*reply));
@@ -49,21 +51,22 @@ void ReadLevel(HvtForm& form, const std::string& query, ChoiceList& list) {
   if (n >= 0 && n < static_cast<int>(list.items.size())) list.index = n;
 }
 
-void ReadSound(HvtForm& form, Buzzer buzzer, const std::string& query) {
+void ReadSound(Link& link, Buzzer buzzer, const std::string& query) {
   std::string text;
-  const std::optional<std::string> reply = AskUntil(form, query, [&](const std::string& r) {
+  const std::optional<std::string> reply = AskUntil(link, query, [&](const std::string& r) {
     text = ToUpper(r);
     return text == kOnArgument || text == kOffArgument;
   });
   if (!reply && text.empty()) text = kOnArgument;  // an empty reply counts as ON
-  ChoiceList& list = SoundList(form, buzzer);
+  ChoiceList& list = SoundList(link.form, buzzer);
   list.index = text == kOnArgument ? 0 : text == kOffArgument ? 1 : -1;
-  TimeEdit(form, buzzer).enabled = list.index == 0;
+  TimeEdit(link.form, buzzer).enabled = list.index == 0;
 }
 
-void ReadTime(HvtForm& form, Buzzer buzzer, const std::string& query) {
+void ReadTime(Link& link, Buzzer buzzer, const std::string& query) {
+  HvtForm& form = link.form;
   std::string head;
-  const std::optional<std::string> reply = AskUntil(form, query, [&](const std::string& r) {
+  const std::optional<std::string> reply = AskUntil(link, query, [&](const std::string& r) {
     head = r.substr(0, 5);
     return IsDecimalText(head);
   });
@@ -85,7 +88,8 @@ bool Unread(const HvtForm& form, Buzzer buzzer) {
 }
 
 // Steps 1 and 2 of the duration check; true when the value is in range (or became 0.5).
-bool CheckTime(HvtForm& form, Buzzer buzzer) {
+bool CheckTime(Link& link, Buzzer buzzer) {
+  HvtForm& form = link.form;
   Edit& edit = TimeEdit(form, buzzer);
   const std::optional<double> value =
       ParseNumber(NormalizeNumberText(edit.text, form.CommaDecimalLocale));
@@ -108,79 +112,86 @@ void ClosePanel(HvtForm& form) {
   form.ProDesPanel.enabled = true;
 }
 
-void WriteTime(HvtForm& form, Buzzer buzzer, Command command) {
+void WriteTime(Link& link, Buzzer buzzer, Command command) {
+  HvtForm& form = link.form;
   if (Unread(form, buzzer)) return;
   const double seconds =
       ParseNumber(NormalizeNumberText(TimeEdit(form, buzzer).text, form.CommaDecimalLocale))
           .value_or(0);
-  SendAndVerify(form, command, FormatGeneral(seconds), FormatPattern(seconds, 3, 1) + " S");
+  SendAndVerify(link, command, FormatGeneral(seconds), FormatPattern(seconds, 3, 1) + " S");
 }
 
 }  // namespace
 
-void CommonUtility1Click(HvtForm& form) {
-  if (form.Running) return;
+void CommonUtility1Click(Run& run) {
+  HvtForm& form = run.form;
+  if (run.Running) return;
   form.CommonUtilityPanel.visible = true;
   form.TestStatusPanel.enabled = false;
   form.ProDesPanel.enabled = false;
-  ReadUtilitySettings(form);
+  ReadUtilitySettings(run.link);
 }
 
-void ReadUtilitySettings(HvtForm& form) {
-  ReadLevel(form, Query(Command::LcdContrast), form.LCDContrast);
-  ReadLevel(form, Query(Command::LcdBrightness), form.LCDBright);
-  ReadSound(form, Buzzer::Pass, Query(Command::PassSound));
-  ReadSound(form, Buzzer::Fail, Query(Command::FailSound));
-  ReadTime(form, Buzzer::Pass, Query(Command::PassSoundTime));
-  ReadTime(form, Buzzer::Fail, Query(Command::FailSoundTime));
+void ReadUtilitySettings(Link& link) {
+  HvtForm& form = link.form;
+  ReadLevel(link, Query(Command::LcdContrast), form.LCDContrast);
+  ReadLevel(link, Query(Command::LcdBrightness), form.LCDBright);
+  ReadSound(link, Buzzer::Pass, Query(Command::PassSound));
+  ReadSound(link, Buzzer::Fail, Query(Command::FailSound));
+  ReadTime(link, Buzzer::Pass, Query(Command::PassSoundTime));
+  ReadTime(link, Buzzer::Fail, Query(Command::FailSoundTime));
 }
 
 void BuzzSoundSetChange(HvtForm& form, Buzzer buzzer) {
   TimeEdit(form, buzzer).enabled = SoundList(form, buzzer).index == 0;
 }
 
-void BuzzSoundTimeExit(HvtForm& form, Buzzer buzzer) {
+void BuzzSoundTimeExit(Link& link, Buzzer buzzer) {
+  HvtForm& form = link.form;
   if (Unread(form, buzzer)) return;
-  form.InputInvalid = !CheckTime(form, buzzer);
+  form.InputInvalid = !CheckTime(link, buzzer);
 }
 
-void BuzzSoundTimeKeyDown(HvtForm& form, Buzzer buzzer, int key) {
-  if (key != kKeyEnter || Unread(form, buzzer)) return;
-  CheckTime(form, buzzer);
+void BuzzSoundTimeKeyDown(Link& link, Buzzer buzzer, int key) {
+  if (key != kKeyEnter || Unread(link.form, buzzer)) return;
+  CheckTime(link, buzzer);
 }
 
-void CommonUtilityOkBtnClick(HvtForm& form) {
+void CommonUtilityOkBtnClick(Link& link) {
+  HvtForm& form = link.form;
   if (form.InputInvalid) return;
-  BuzzSoundTimeExit(form, Buzzer::Pass);
+  BuzzSoundTimeExit(link, Buzzer::Pass);
   if (form.InputInvalid) return;
-  BuzzSoundTimeExit(form, Buzzer::Fail);
+  BuzzSoundTimeExit(link, Buzzer::Fail);
   if (form.InputInvalid) return;
   ClosePanel(form);
-  WriteUtilitySettings(form);
+  WriteUtilitySettings(link);
 }
 
-void CommonUtilityCancelBtnClick(HvtForm& form) {
-  ReadUtilitySettings(form);
+void CommonUtilityCancelBtnClick(Link& link) {
+  HvtForm& form = link.form;
+  ReadUtilitySettings(link);
   form.InputInvalid = false;
   ClosePanel(form);
 }
 
-void WriteUtilitySettings(HvtForm& form) {
+void WriteUtilitySettings(Link& link) {
+  HvtForm& form = link.form;
   // A list the instrument gave no value for, and the operator left alone, is not written.
   if (form.LCDContrast.index >= 0) {
     const std::string n = std::to_string(form.LCDContrast.index + 1);
-    SendAndVerify(form, Command::LcdContrast, n, n);
+    SendAndVerify(link, Command::LcdContrast, n, n);
   }
   if (form.LCDBright.index >= 0) {
     const std::string n = std::to_string(form.LCDBright.index + 1);
-    SendAndVerify(form, Command::LcdBrightness, n, n);
+    SendAndVerify(link, Command::LcdBrightness, n, n);
   }
   const std::string pass = form.BuzzPassSoundSet.Text();
-  if (!pass.empty()) SendAndVerify(form, Command::PassSound, pass, pass);
-  if (pass == kOnArgument) WriteTime(form, Buzzer::Pass, Command::PassSoundTime);
+  if (!pass.empty()) SendAndVerify(link, Command::PassSound, pass, pass);
+  if (pass == kOnArgument) WriteTime(link, Buzzer::Pass, Command::PassSoundTime);
   const std::string fail = form.BuzzFailSoundSet.Text();
-  if (!fail.empty()) SendAndVerify(form, Command::FailSound, fail, fail);
-  if (fail == kOnArgument) WriteTime(form, Buzzer::Fail, Command::FailSoundTime);
+  if (!fail.empty()) SendAndVerify(link, Command::FailSound, fail, fail);
+  if (fail == kOnArgument) WriteTime(link, Buzzer::Fail, Command::FailSoundTime);
 }
 
 }  // namespace hvt

@@ -7,6 +7,8 @@
 namespace hvt {
 
 struct HvtForm;
+struct Link;
+struct Run;
 
 inline constexpr std::string_view kBuzzTimeRangeMessage =
     " ''Time(S)'' over  range! 0.5 S <= Time(S) < 1000 S ! ";
@@ -17,17 +19,17 @@ inline constexpr double kEmptyTimeReplySeconds = 0.2;
 
 enum class Buzzer { Pass, Fail };
 
-void CommonUtility1Click(HvtForm& form);
-void CommonUtilityOkBtnClick(HvtForm& form);
-void CommonUtilityCancelBtnClick(HvtForm& form);
+void CommonUtility1Click(Run& run);
+void CommonUtilityOkBtnClick(Link& link);
+void CommonUtilityCancelBtnClick(Link& link);
 
 // A sound list changed: "ON" enables its duration edit.
 void BuzzSoundSetChange(HvtForm& form, Buzzer buzzer);
 // The duration edit was left, or Enter was pressed in it.
-void BuzzSoundTimeExit(HvtForm& form, Buzzer buzzer);
-void BuzzSoundTimeKeyDown(HvtForm& form, Buzzer buzzer, int key);
+void BuzzSoundTimeExit(Link& link, Buzzer buzzer);
+void BuzzSoundTimeKeyDown(Link& link, Buzzer buzzer, int key);
 
-void ReadUtilitySettings(HvtForm& form);
-void WriteUtilitySettings(HvtForm& form);
+void ReadUtilitySettings(Link& link);
+void WriteUtilitySettings(Link& link);
 
 }  // namespace hvt

@@ -4,8 +4,8 @@
 
 namespace hvt {
 
-struct HvtForm;
+struct Run;
 
-void StepTimerTimer(HvtForm& form);
+void StepTimerTimer(Run& run);
 
 }  // namespace hvt

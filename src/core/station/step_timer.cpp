@@ -1,18 +1,20 @@
-#include "run/step_timer.h"
+#include "station/step_timer.h"
 
 #include "download/download.h"
+#include "run/run.h"
 #include "run/run_control.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
 
-void StepTimerTimer(HvtForm& form) {
+void StepTimerTimer(Run& run) {
+  HvtForm& form = run.form;
   form.StepTimer.enabled = false;
   if (form.LoadParaHVTPanel.visible) {
-    DownloadTimerTick(form);
+    DownloadTimerTick(run);
     return;
   }
-  RunTimerTick(form);
+  RunTimerTick(run);
 }
 
 }  // namespace hvt

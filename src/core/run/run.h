@@ -1,0 +1,59 @@
+// A test run as the run keeps it: the step and loop under test, its result row, whether it
+// goes on, paused or ended, the modes of the step under test, the retries of a bad
+// measurement, and what the tester's step memory holds (written by the download, forgotten
+// when the line or the instrument changes). Who listens to the run hears its events.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "link/link.h"
+
+namespace hvt {
+
+struct HvtForm;
+
+// Why a run ended.
+enum class RunEnd { Completed, Stopped, FailStop, MeasureError, LineLost };
+
+struct Run {
+  explicit Run(Link& link);
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  HvtForm& form;
+  Link& link;
+
+  int CurStep = 0;
+  int CurLoop = 0;
+  int ResultRow = 0;
+  bool RunEnded = false;
+  bool Running = false;
+  bool RunHalted = false;
+  bool BadMeasure = false;
+  // The result row of the step under test holds its judged measurement.
+  bool RowJudged = false;
+  std::string PassHold;
+  std::string FailMode;
+  int MeasRetry = 0;
+
+  // What the last download wrote into the tester's step memory (while Downloaded).
+  bool Downloaded = false;
+  std::string LoadedProcedureName;
+  int LoadedProcedureSteps = 0;
+
+  // What the run tells those who keep its results (a store, a history, a chart), as it
+  // happens; the run never knows who listens. A judged step names its result row.
+  struct RunEvents {
+    std::function<void()> started;  // a fresh run, its first step about to start
+    std::function<void()> resumed;  // after a hold or a stop, with the next step
+    std::function<void(int row)> stepJudged;
+    std::function<void(RunEnd why)> ended;  // a pause on a hold is no end
+  } OnRun;
+  bool RunOpen = false;  // started or resumed, not ended yet: an end is told once
+};
+
+// No test is going on or paused: the designer's files may change.
+bool RunIdle(const Run& run);
+
+}  // namespace hvt
