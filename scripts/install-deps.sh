@@ -9,7 +9,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64-posix wine64 googletest
   xvfb xauth
-  clang-format git
+  clang-format clang-tidy git
 )
 
 missing=()

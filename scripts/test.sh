@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything and runs every test:
-# the release build with warnings as errors, the core and simulator tests under ASan and
-# UBSan, and the Windows build of the core, the simulator, hvtctl and their tests, run
-# under Wine.
+# Installs what is missing, checks the formatting, runs clang-tidy, builds everything and
+# runs every test: the release build with warnings as errors, the core and simulator tests
+# under ASan and UBSan, and the Windows build of the core, the simulator, hvtctl and their
+# tests, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 cmake --preset default
+scripts/check-tidy.sh
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 

@@ -85,6 +85,7 @@ int Check(Station& station, const CheckOptions& options, std::ostream& out, std:
   const bool newFirmware =
       !options.firmware.empty() && IsNewFirmware(*model, FirmwareNumber(options.firmware));
   std::vector<CellReport> reports;
+  reports.reserve(replaced.size());
   for (const ReplacedCell& cell : replaced) {
     reports.push_back(
         {cell.step, cell.col, CellOutcome::Replaced, cell.replacement, ReplacedCellText(cell)});

@@ -134,6 +134,85 @@ bool SetChoice(const std::string& argument, std::initializer_list<const char*> c
   return false;
 }
 
+// A withstand test's Hi_Set; true when it changed.
+bool SetWithstandHi(const std::string& model, const std::string& function,
+                    FunctionSettings& settings, const std::string& argument,
+                    SettingResult& result) {
+  const auto value = ParseSetting(Trim(argument));
+  if (value && *value >= 0.001 && !Over(*value, HiSetTop(model, function))) {
+    settings.hi = RoundValue(*value, BandDecimals(*value));
+    return true;
+  }
+  result.errors.push_back(kHiSetError);
+  return false;
+}
+
+// A withstand test's Lo_Set, Ref or ARC level, in the Hi_Set's band; true when it changed.
+bool SetWithstandLimit(const std::string& model, const std::string& function,
+                       FunctionSettings& settings, const std::string& key,
+                       const std::string& argument, SettingResult& result) {
+  double& field = key == "CLOS" ? settings.lo : key == "REF" ? settings.ref : settings.arc;
+  const auto value = ParseSetting(Trim(argument));
+  const double rounded = value ? RoundValue(*value, BandDecimals(settings.hi)) : -1;
+  const bool fits = key == "ARCC" ? value && ArcInBand(model, function, settings.hi, rounded)
+                                  : value && rounded >= 0 && rounded < settings.hi;
+  if (fits) {
+    field = rounded;
+    return true;
+  }
+  result.errors.push_back(key == "CLOS" ? kLoSetError : key == "REF" ? kRefError : kArcError);
+  return false;
+}
+
+// An insulation test's Hi_Set (a number or NULL), Lo_Set or Ref, and its reply.
+void HandleIrLimit(const std::string& model, FunctionSettings& settings, const std::string& key,
+                   const std::string& argument, bool query, SettingResult& result) {
+  const double top = IsMegohmIrModel(model) ? 9999 : 50000;
+  if (!query) {
+    const bool noLimit = key == "RHIS" && ToUpper(Trim(argument)) == "NULL";
+    const auto value = noLimit ? std::optional<double>(0) : ParseResistance(model, argument);
+    bool fits = value.has_value();
+    if (fits && key == "RHIS") fits = noLimit || (*value >= 2 && *value <= top);
+    if (fits && key == "RLOS") fits = *value >= 1 && *value <= top;
+    if (fits && key == "REF") fits = *value >= 0 && *value <= top;
+    if (fits && key != "RHIS" && !settings.hiNull) fits = *value < settings.hi;
+    if (!fits) {
+      result.errors.push_back(key == "RHIS"   ? kIrHiSetError
+                              : key == "RLOS" ? kLoSetError
+                                              : kRefError);
+    } else if (key == "RHIS") {
+      settings.hiNull = noLimit;
+      settings.hi = noLimit ? 0 : *value;
+    } else {
+      (key == "RLOS" ? settings.lo : settings.ref) = *value;
+    }
+  }
+  if (key == "RHIS" && settings.hiNull) {
+    result.reply = "NULL";
+  } else {
+    result.reply = ResistanceText(model, key == "RHIS"   ? settings.hi
+                                         : key == "RLOS" ? settings.lo
+                                                         : settings.ref);
+  }
+}
+
+// A ground bond test's Hi_Set, Lo_Set or Ref; true when it changed.
+bool SetGbLimit(FunctionSettings& settings, const std::string& key, const std::string& argument,
+                SettingResult& result) {
+  double& field = key == "RHIS" ? settings.hi : key == "RLOS" ? settings.lo : settings.ref;
+  const auto value = ParseSetting(Trim(argument));
+  const double rounded = value ? RoundValue(*value, 1) : -1;
+  bool fits = value && rounded >= 0 && rounded <= 650;
+  if (fits && key == "RHIS") fits = rounded >= 0.1;
+  if (fits && key != "RHIS") fits = rounded < settings.hi;
+  if (fits) {
+    field = rounded;
+    return true;
+  }
+  result.errors.push_back(key == "RHIS" ? kGbHiSetError : key == "RLOS" ? kLoSetError : kRefError);
+  return false;
+}
+
 SettingResult HandleFunctionSetting(StepContext context, const std::string& function,
                                     const std::string& key, const std::string& argument,
                                     bool query) {
@@ -142,6 +221,7 @@ SettingResult HandleFunctionSetting(StepContext context, const std::string& func
   StepMemory& step = context.step;
   FunctionSettings& settings = step.functions[function];
   const bool withstand = function == "ACW" || function == "DCW";
+  const bool limit = key == "RHIS" || key == "RLOS" || key == "REF";
   bool changed = false;
 
   if (key == "FREQ" && (function == "ACW" || function == "GB")) {
@@ -156,76 +236,17 @@ SettingResult HandleFunctionSetting(StepContext context, const std::string& func
     if (!query) changed = SetNumber(argument, 3, 33, 2, settings.level, kCurrentError, result);
     result.reply = FormatPattern(settings.level, 2, 2) + "A";
   } else if (withstand && key == "CHIS") {
-    if (!query) {
-      const auto value = ParseSetting(Trim(argument));
-      if (value && *value >= 0.001 && !Over(*value, HiSetTop(model, function))) {
-        settings.hi = RoundValue(*value, BandDecimals(*value));
-        changed = true;
-      } else {
-        result.errors.push_back(kHiSetError);
-      }
-    }
+    if (!query) changed = SetWithstandHi(model, function, settings, argument, result);
     result.reply = MilliampText(settings.hi, settings.hi);
   } else if (withstand && (key == "CLOS" || key == "REF" || key == "ARCC")) {
-    double& field = key == "CLOS" ? settings.lo : key == "REF" ? settings.ref : settings.arc;
-    if (!query) {
-      const auto value = ParseSetting(Trim(argument));
-      const double rounded = value ? RoundValue(*value, BandDecimals(settings.hi)) : -1;
-      const bool fits = key == "ARCC" ? value && ArcInBand(model, function, settings.hi, rounded)
-                                      : value && rounded >= 0 && rounded < settings.hi;
-      if (fits) {
-        field = rounded;
-        changed = true;
-      } else {
-        result.errors.push_back(key == "CLOS" ? kLoSetError : key == "REF" ? kRefError : kArcError);
-      }
-    }
+    if (!query) changed = SetWithstandLimit(model, function, settings, key, argument, result);
+    const double field = key == "CLOS" ? settings.lo : key == "REF" ? settings.ref : settings.arc;
     result.reply = MilliampText(field, settings.hi);
-  } else if (function == "IR" && (key == "RHIS" || key == "RLOS" || key == "REF")) {
-    const double top = IsMegohmIrModel(model) ? 9999 : 50000;
-    if (!query) {
-      const bool noLimit = key == "RHIS" && ToUpper(Trim(argument)) == "NULL";
-      const auto value = noLimit ? std::optional<double>(0) : ParseResistance(model, argument);
-      bool fits = value.has_value();
-      if (fits && key == "RHIS") fits = noLimit || (*value >= 2 && *value <= top);
-      if (fits && key == "RLOS") fits = *value >= 1 && *value <= top;
-      if (fits && key == "REF") fits = *value >= 0 && *value <= top;
-      if (fits && key != "RHIS" && !settings.hiNull) fits = *value < settings.hi;
-      if (!fits) {
-        result.errors.push_back(key == "RHIS"   ? kIrHiSetError
-                                : key == "RLOS" ? kLoSetError
-                                                : kRefError);
-      } else if (key == "RHIS") {
-        settings.hiNull = noLimit;
-        settings.hi = noLimit ? 0 : *value;
-      } else {
-        (key == "RLOS" ? settings.lo : settings.ref) = *value;
-      }
-    }
-    if (key == "RHIS" && settings.hiNull) {
-      result.reply = "NULL";
-    } else {
-      result.reply = ResistanceText(model, key == "RHIS"   ? settings.hi
-                                           : key == "RLOS" ? settings.lo
-                                                           : settings.ref);
-    }
-  } else if (function == "GB" && (key == "RHIS" || key == "RLOS" || key == "REF")) {
-    double& field = key == "RHIS" ? settings.hi : key == "RLOS" ? settings.lo : settings.ref;
-    if (!query) {
-      const auto value = ParseSetting(Trim(argument));
-      const double rounded = value ? RoundValue(*value, 1) : -1;
-      bool fits = value && rounded >= 0 && rounded <= 650;
-      if (fits && key == "RHIS") fits = rounded >= 0.1;
-      if (fits && key != "RHIS") fits = rounded < settings.hi;
-      if (fits) {
-        field = rounded;
-        changed = true;
-      } else {
-        result.errors.push_back(key == "RHIS"   ? kGbHiSetError
-                                : key == "RLOS" ? kLoSetError
-                                                : kRefError);
-      }
-    }
+  } else if (function == "IR" && limit) {
+    HandleIrLimit(model, settings, key, argument, query, result);
+  } else if (function == "GB" && limit) {
+    if (!query) changed = SetGbLimit(settings, key, argument, result);
+    const double field = key == "RHIS" ? settings.hi : key == "RLOS" ? settings.lo : settings.ref;
     result.reply = FormatPattern(field, 3, 1) + "m Ohm";
   } else if (key == "TTIM") {
     if (!query) changed = SetNumber(argument, 0.5, 999.9, 1, settings.timer, kTimerError, result);

@@ -1,5 +1,10 @@
 #include "sim/sim_arguments.h"
 
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <map>
+#include <optional>
+
 #include "common/number_text.h"
 
 namespace hvt::sim {
@@ -49,97 +54,155 @@ bool ReadInt(const std::string& text, int low, int high, int& value) {
   return true;
 }
 
+// Takes the value of one option; returns what is wrong with it, or nothing.
+using Apply = std::function<std::optional<std::string>(const std::string&, ProgramOptions&)>;
+
+std::optional<std::string> Whole(const std::string& text, int low, int high, int& value,
+                                 const char* what) {
+  if (ReadInt(text, low, high, value)) return std::nullopt;
+  return std::string(what);
+}
+
+std::optional<std::string> ApplyScenario(const std::string& value, ProgramOptions& o) {
+  static const std::map<std::string, Scenario> kScenarios = {{"pass", Scenario::AllPass},
+                                                             {"fail", Scenario::AllFailHi},
+                                                             {"alternate", Scenario::Alternate},
+                                                             {"steps", Scenario::PerStep}};
+  const auto it = kScenarios.find(value);
+  if (it == kScenarios.end()) return "one of pass, fail, alternate, steps";
+  o.instrument.scenario = it->second;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyStepResult(const std::string& value, ProgramOptions& o) {
+  const size_t equals = value.find('=');
+  int step = 0;
+  if (equals == std::string::npos || !ReadInt(value.substr(0, equals), 1, 999, step) ||
+      equals + 1 >= value.size()) {
+    return "STEP=JUDGEMENT, for example 3=HI";
+  }
+  o.instrument.scenario = Scenario::PerStep;
+  o.instrument.perStepJudgement[step] = ToUpper(value.substr(equals + 1));
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyErrorAfterStep(const std::string& value, ProgramOptions& o) {
+  const size_t colon = value.find(':');
+  SimOptions& sim = o.instrument;
+  if (!ReadInt(value.substr(0, colon), 1, 999, sim.errorAfterStep) ||
+      (colon != std::string::npos && !ReadInt(value.substr(colon + 1), 1, 999, sim.errorCode))) {
+    return "STEP or STEP:CODE";
+  }
+  return std::nullopt;
+}
+
+// Every option that takes a value, in the order of the usage text.
+const std::vector<std::pair<std::string, Apply>>& ValueOptions() {
+  static const std::vector<std::pair<std::string, Apply>> kOptions = {
+      {"--model",
+       [](const std::string& v, ProgramOptions& o) -> std::optional<std::string> {
+         if (Trim(v).empty()) return "a model name is needed";
+         o.instrument.model = v;
+         return std::nullopt;
+       }},
+      {"--serial",
+       [](const std::string& v, ProgramOptions& o) -> std::optional<std::string> {
+         o.instrument.serial = v;
+         return std::nullopt;
+       }},
+      {"--firmware",
+       [](const std::string& v, ProgramOptions& o) -> std::optional<std::string> {
+         o.instrument.firmware = v;
+         return std::nullopt;
+       }},
+      {"--speed",
+       [](const std::string& v, ProgramOptions& o) -> std::optional<std::string> {
+         const auto speed = ParseNumber(v);
+         if (!speed || *speed <= 0) return "a number above 0 is needed";
+         o.instrument.speed = *speed;
+         return std::nullopt;
+       }},
+      {"--scenario", ApplyScenario},
+      {"--step-result", ApplyStepResult},
+      {"--reply-delay",
+       [](const std::string& v, ProgramOptions& o) {
+         return Whole(v, 0, 60000, o.instrument.replyDelayMs, "milliseconds 0..60000");
+       }},
+      {"--line-baud",
+       [](const std::string& v, ProgramOptions& o) {
+         return Whole(v, 300, 1000000, o.instrument.lineBaud, "a baud rate 300..1000000");
+       }},
+      {"--no-reply-to",
+       [](const std::string& v, ProgramOptions& o) {
+         return Whole(v, 1, 1000000, o.instrument.noReplyToQuery, "a query number from 1");
+       }},
+      {"--garble",
+       [](const std::string& v, ProgramOptions& o) {
+         return Whole(v, 1, 1000000, o.instrument.garbleQuery, "a query number from 1");
+       }},
+      {"--split-gap",
+       [](const std::string& v, ProgramOptions& o) {
+         return Whole(v, 1, 60000, o.instrument.splitGapMs, "milliseconds 1..60000");
+       }},
+      {"--error-after-step", ApplyErrorAfterStep},
+      {"--close-after",
+       [](const std::string& v, ProgramOptions& o) {
+         return Whole(v, 1, 1000000, o.instrument.closeAfterCommands, "a count from 1");
+       }},
+      {"--port", [](const std::string& v,
+                    ProgramOptions& o) { return Whole(v, 1, 20, o.port, "a port number 1..20"); }},
+      {"--ports-dir",
+       [](const std::string& v, ProgramOptions& o) -> std::optional<std::string> {
+         o.portsDir = v;
+         return std::nullopt;
+       }},
+      {"--transcript",
+       [](const std::string& v, ProgramOptions& o) -> std::optional<std::string> {
+         o.transcript = v;
+         return std::nullopt;
+       }},
+  };
+  return kOptions;
+}
+
 }  // namespace
 
 ParseStatus ParseSimArguments(const std::vector<std::string>& arguments, ProgramOptions& options,
                               std::string& error) {
-  SimOptions& sim = options.instrument;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& name = arguments[i];
-    if (name == "--help" || name == "-h") return ParseStatus::Help;
-    if (name == "--version") return ParseStatus::Version;
-    if (name == "--no-idn") {
-      sim.noIdentity = true;
-      continue;
-    }
-    static const char* const kValueOptions[] = {
-        "--model",       "--serial",      "--firmware",    "--speed",
-        "--scenario",    "--step-result", "--reply-delay", "--line-baud",
-        "--no-reply-to", "--garble",      "--split-gap",   "--error-after-step",
-        "--close-after", "--port",        "--ports-dir",   "--transcript"};
-    bool known = false;
-    for (const char* option : kValueOptions) known = known || name == option;
-    if (!known) {
-      error = "unknown option '" + name + "'";
-      return ParseStatus::Error;
-    }
-    if (i + 1 >= arguments.size()) {
-      error = name + " needs a value";
-      return ParseStatus::Error;
-    }
-    const std::string& value = arguments[++i];
-    auto bad = [&](const std::string& what) {
-      error = "bad value '" + value + "' for " + name + ": " + what;
-      return ParseStatus::Error;
-    };
-    if (name == "--model") {
-      if (Trim(value).empty()) return bad("a model name is needed");
-      sim.model = value;
-    } else if (name == "--serial") {
-      sim.serial = value;
-    } else if (name == "--firmware") {
-      sim.firmware = value;
-    } else if (name == "--speed") {
-      const auto speed = ParseNumber(value);
-      if (!speed || *speed <= 0) return bad("a number above 0 is needed");
-      sim.speed = *speed;
-    } else if (name == "--scenario") {
-      if (value == "pass") {
-        sim.scenario = Scenario::AllPass;
-      } else if (value == "fail") {
-        sim.scenario = Scenario::AllFailHi;
-      } else if (value == "alternate") {
-        sim.scenario = Scenario::Alternate;
-      } else if (value == "steps") {
-        sim.scenario = Scenario::PerStep;
-      } else {
-        return bad("one of pass, fail, alternate, steps");
+  CLI::App app{"hvt7000-sim"};
+  app.set_help_flag();
+  bool help = false;
+  bool version = false;
+  app.add_flag("--help,-h", help);
+  app.add_flag("--version", version);
+  app.add_flag("--no-idn", options.instrument.noIdentity);
+  // Each value is checked below, in the order given, so that the last of a repeated option
+  // counts and every --step-result adds its step.
+  std::vector<std::pair<std::string, std::vector<std::string>>> given;
+  given.reserve(ValueOptions().size());
+  for (const auto& [name, apply] : ValueOptions()) {
+    given.emplace_back(name, std::vector<std::string>{});
+    app.add_option(name, given.back().second)->allow_extra_args(false);
+  }
+  try {
+    // CLI11 reads the arguments from the back.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& failure) {
+    if (help) return ParseStatus::Help;
+    error = failure.what();
+    return ParseStatus::Error;
+  }
+  if (help) return ParseStatus::Help;
+  if (version) return ParseStatus::Version;
+  for (size_t i = 0; i < given.size(); ++i) {
+    const auto& [name, apply] = ValueOptions()[i];
+    for (const std::string& value : given[i].second) {
+      if (const std::optional<std::string> wrong = apply(value, options)) {
+        error = "bad value '";
+        error.append(value).append("' for ").append(name).append(": ").append(*wrong);
+        return ParseStatus::Error;
       }
-    } else if (name == "--step-result") {
-      const size_t equals = value.find('=');
-      int step = 0;
-      if (equals == std::string::npos || !ReadInt(value.substr(0, equals), 1, 999, step) ||
-          equals + 1 >= value.size()) {
-        return bad("STEP=JUDGEMENT, for example 3=HI");
-      }
-      sim.scenario = Scenario::PerStep;
-      sim.perStepJudgement[step] = ToUpper(value.substr(equals + 1));
-    } else if (name == "--line-baud") {
-      if (!ReadInt(value, 300, 1000000, sim.lineBaud)) return bad("a baud rate 300..1000000");
-    } else if (name == "--reply-delay") {
-      if (!ReadInt(value, 0, 60000, sim.replyDelayMs)) return bad("milliseconds 0..60000");
-    } else if (name == "--no-reply-to") {
-      if (!ReadInt(value, 1, 1000000, sim.noReplyToQuery)) return bad("a query number from 1");
-    } else if (name == "--garble") {
-      if (!ReadInt(value, 1, 1000000, sim.garbleQuery)) return bad("a query number from 1");
-    } else if (name == "--split-gap") {
-      if (!ReadInt(value, 1, 60000, sim.splitGapMs)) return bad("milliseconds 1..60000");
-    } else if (name == "--error-after-step") {
-      const size_t colon = value.find(':');
-      if (!ReadInt(value.substr(0, colon), 1, 999, sim.errorAfterStep)) {
-        return bad("STEP or STEP:CODE");
-      }
-      if (colon != std::string::npos && !ReadInt(value.substr(colon + 1), 1, 999, sim.errorCode)) {
-        return bad("STEP or STEP:CODE");
-      }
-    } else if (name == "--close-after") {
-      if (!ReadInt(value, 1, 1000000, sim.closeAfterCommands)) return bad("a count from 1");
-    } else if (name == "--port") {
-      if (!ReadInt(value, 1, 20, options.port)) return bad("a port number 1..20");
-    } else if (name == "--ports-dir") {
-      options.portsDir = value;
-    } else if (name == "--transcript") {
-      options.transcript = value;
     }
   }
   return ParseStatus::Run;

@@ -61,8 +61,8 @@ std::string ArcModeCellWord(const std::string& text) {
 // Everything one row's commands need, read once.
 struct Row {
   const RowCells& cells;
-  const ModelInfo* model;
-  bool commaLocale;
+  const ModelInfo* model = nullptr;
+  bool commaLocale = false;
   std::optional<TestFunction> function;
 
   std::string Text(int col) const {

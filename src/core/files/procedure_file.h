@@ -16,7 +16,7 @@ struct HvtForm;
 inline constexpr std::string_view kProDesStepMarker = "**********ProDesStep**********";
 inline constexpr std::string_view kProDesStem = "ProDes";
 // Files larger than this are no procedure (100,000 steps take about 18 MB).
-inline constexpr std::uintmax_t kLargestProcedureFile = 64u * 1024 * 1024;
+inline constexpr std::uintmax_t kLargestProcedureFile = std::uintmax_t{64} * 1024 * 1024;
 
 // The text of the whole file for the grid's steps.
 std::string ProcedureFileText(const HvtForm& form, const std::string& path, std::time_t now);

@@ -7,9 +7,9 @@ namespace hvt {
 namespace {
 
 struct ArcBand {
-  Range hiSet;                          // mA, bounds inclusive
+  Range hiSet{};                        // mA, bounds inclusive
   std::optional<TestFunction> onlyFor;  // empty: ACW and DCW
-  Range arc;                            // mA, bounds inclusive
+  Range arc{};                          // mA, bounds inclusive
 };
 
 constexpr double kNoLowerBound = -1e300;
@@ -54,7 +54,8 @@ double SnapTestValue(TestFunction function, const ModelInfo& model, double kv) {
     const bool gigohm = model.irKind == IrKind::Gigohm;
     if (gigohm && volts > 100 && volts <= 125) return 0.125;
     if (gigohm && volts > 125 && volts < 150) return 0.15;
-    return static_cast<double>(volts / 50 + 1) * 0.05;
+    const long long stepsOf50V = volts / 50 + 1;  // up to the next whole 50 V
+    return static_cast<double>(stepsOf50V) * 0.05;
   }
   return kv;
 }

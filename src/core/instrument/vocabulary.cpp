@@ -50,6 +50,7 @@ std::optional<Value> Parse(const std::array<Entry<Value>, N>& table, std::string
 template <typename Value, size_t N>
 std::vector<std::string> Choices(const std::array<Entry<Value>, N>& table) {
   std::vector<std::string> texts;
+  texts.reserve(N);
   for (const Entry<Value>& entry : table) texts.emplace_back(entry.text);
   return texts;
 }
@@ -108,7 +109,7 @@ Verdict ParseVerdict(std::string_view cell) {
 }
 
 std::string JudgementCell(std::string_view field) {
-  const std::string text = ToUpper(Trim(field));
+  std::string text = ToUpper(Trim(field));
   if (text == kPassText || text == kFailText || text.empty()) return text;
   return std::string(kFailText) + "(" + text + ")";
 }
