@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy: likely bugs, needless copies, functions over 80 lines) over
-# the core, the simulator, the port classes and hvtctl, with the default build's compile
+# the core, the simulator, the port classes, hvtctl and the run records, with the default build's compile
 # commands. Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ if [ ! -f "$database/compile_commands.json" ]; then
   echo "check-tidy: $database/compile_commands.json is missing; configure the default preset first" >&2
   exit 1
 fi
-mapfile -t sources < <(find src/core src/sim src/port src/cli -name '*.cpp' \
+mapfile -t sources < <(find src/core src/sim src/port src/cli src/records -name '*.cpp' \
   ! -name '*_win32.cpp' ! -name 'win32_*.cpp' | sort)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 googletest
   xvfb xauth
   clang-format clang-tidy git
+  libsqlite3-dev libpq-dev libssl-dev postgresql
 )
 
 missing=()

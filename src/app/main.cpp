@@ -31,6 +31,15 @@ struct StationOptions {
       QStringLiteral("Pause after a line without a reply in the fast pace, in ms (default %1).")
           .arg(hvt::kDefaultFastGapMs),
       QStringLiteral("ms"), QString::number(hvt::kDefaultFastGapMs)};
+  QCommandLineOption store{
+      QStringLiteral("store"),
+      QStringLiteral("Keep the run records in <store>: an SQLite file, or a PostgreSQL URL "
+                     "(postgresql://...) shared by a plant (default: results.db in the data "
+                     "folder)."),
+      QStringLiteral("store")};
+  QCommandLineOption requireSerial{
+      QStringLiteral("require-serial"),
+      QStringLiteral("Start only with the Serial No. of the unit under test filled in.")};
 
   void AddTo(QCommandLineParser& parser) const {
     parser.setApplicationDescription(QStringLiteral("HVT-7000 remote-control station"));
@@ -39,6 +48,8 @@ struct StationOptions {
     parser.addOption(trace);
     parser.addOption(fast);
     parser.addOption(fastGap);
+    parser.addOption(store);
+    parser.addOption(requireSerial);
   }
 };
 
@@ -94,7 +105,9 @@ int main(int argc, char* argv[]) {
                           ? std::max(0, options.value(stationOptions.fastGap).toInt())
                           : -1;
     app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
-                           app::FromQt(options.value(stationOptions.trace)), gapMs);
+                           app::FromQt(options.value(stationOptions.trace)), gapMs,
+                           {app::FromQt(options.value(stationOptions.store)),
+                            options.isSet(stationOptions.requireSerial)});
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
     CloseOnStopSignals(window);

@@ -20,6 +20,7 @@
 #include "loading_panel_view.h"
 #include "port_panel_view.h"
 #include "port_watcher.h"
+#include "records_keeping.h"
 #include "run/receive.h"
 #include "shell/window_texts.h"
 #include "station/session.h"
@@ -50,6 +51,10 @@ QString FocusObjectName(Focus focus) {
       return QStringLiteral("TestStatusPanel");
     case Focus::LoopEdit:
       return QStringLiteral("LoopEdit");
+    case Focus::DutSerialEdit:
+      return QStringLiteral("DutSerialEdit");
+    case Focus::StartBtn:
+      return QStringLiteral("StartBtn");
     case Focus::BuzzPassSoundTime:
       return QStringLiteral("BuzzPassSoundTime");
     case Focus::BuzzFailSoundTime:
@@ -71,7 +76,7 @@ int IndexOf(Page page) {
 }  // namespace
 
 MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFile,
-                       const std::string& tracePath, int fastGapMs)
+                       const std::string& tracePath, int fastGapMs, RecordOptions records)
     : ui_(this), port_(MakeSerialPort(dataRoot)) {
   std::string traceError;
   if (!tracePath.empty()) {
@@ -91,6 +96,7 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
                         group.isEmpty() ? ',' : group.at(0).toLatin1());
   QLocale::setDefault(QLocale::c());  // every number shown or parsed uses '.'
   InitSession(*station_, {dataRoot, programFile});
+  station_->form.SerialRequired = records.requireSerial;
 
   port_->SetRxCharHandler([this](int count) { HVTComRxChar(station_->run, count); });
   portWatcher_ = new PortWatcher(
@@ -110,6 +116,11 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   connect(stepTimer_, &QTimer::timeout, this, &MainWindow::OnStepTimer);
 
   BuildWidgets();
+  recordsWaiting_ = new QLabel(this);
+  recordsWaiting_->setObjectName(QStringLiteral("RecordsWaiting"));
+  recordsWaiting_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  statusBar()->addPermanentWidget(recordsWaiting_);
+  recordsKeeping_ = new RecordsKeeping(*station_, records.store, this, recordsWaiting_);
   Render();
   if (!traceError.empty()) {
     ui_.ShowBox(std::string(kApplicationTitle), traceError, BoxIcon::Warning, BoxButtons::Ok);
@@ -206,11 +217,13 @@ void MainWindow::CloseFromOutside() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closingFromOutside_) {
+    recordsKeeping_->Retry();  // what can still be stored is
     Handle(CloseWithoutAsking);
     event->accept();
     return;
   }
-  if (FormCloseQuery(*station_)) {
+  recordsKeeping_->Retry();
+  if (FormCloseQuery(*station_, recordsKeeping_->Waiting())) {
     event->accept();
   } else {
     event->ignore();
@@ -232,6 +245,7 @@ void MainWindow::Render() {
   HvtForm& form = Form();
   setWindowTitle(ToQt(form.Caption));
   statusText_->setText(ToQt(form.StatusBar));
+  if (recordsKeeping_) recordsKeeping_->Render();
   pages_->setTabVisible(2, form.DemoPageVisible);
   pages_->setCurrentIndex(IndexOf(form.ActivePage));
   pages_->setEnabled(form.PagesEnabled);

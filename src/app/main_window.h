@@ -26,14 +26,22 @@ class TerminalPage;
 class TestMonitorPage;
 class UtilityPanelView;
 
+class RecordsKeeping;
+
+struct RecordOptions {
+  std::string store;  // empty: results.db in the data folder
+  bool requireSerial = false;
+};
+
 class MainWindow : public QMainWindow, public FormHost {
   Q_OBJECT
  public:
   // `dataRoot` holds the data folders and the port links; `programFile` stamps file headers;
   // a `tracePath` logs every line on the port.
   // `fastGapMs` 0 or more chooses the fast pace with that gap.
+  // `records` chooses the store of the run records and whether Start needs a serial number.
   MainWindow(const std::string& dataRoot, const std::string& programFile,
-             const std::string& tracePath = "", int fastGapMs = -1);
+             const std::string& tracePath = "", int fastGapMs = -1, RecordOptions records = {});
   ~MainWindow() override;
 
   Station& TheStation() override { return *station_; }
@@ -63,6 +71,8 @@ class MainWindow : public QMainWindow, public FormHost {
   std::unique_ptr<Station> station_;
   std::unique_ptr<Pace> pace_;
   PortWatcher* portWatcher_ = nullptr;
+  RecordsKeeping* recordsKeeping_ = nullptr;
+  QLabel* recordsWaiting_ = nullptr;
   bool rendering_ = false;
   bool closingFromOutside_ = false;
   int handling_ = 0;             // handlers running (nested ones only inside modal boxes)

@@ -128,6 +128,23 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   loadedProcedure_->setWordWrap(true);
   loadedProcedure_->setStyleSheet(QStringLiteral("color: yellow; font-size: 11px;"));
   loadedProcedure_->setObjectName(QStringLiteral("LoadedProcedure"));
+  // The unit under test and the operator, for the run's record.
+  const auto unitField = [this](const QString& caption, const Edit& edit, int top) {
+    auto* label = new QLabel(caption, testStatusPanel_);
+    label->setGeometry(1078, top, 182, 20);
+    label->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
+    auto* field = new QLineEdit(testStatusPanel_);
+    field->setGeometry(1078, top + 20, 182, 26);
+    ApplyTyping(field, edit.typing, edit.maxLength);
+    return field;
+  };
+  dutSerialEdit_ = unitField(QString::fromLatin1(kDutSerialCaption), form.DutSerialEdit, 88);
+  operatorEdit_ = unitField(QString::fromLatin1(kOperatorCaption), form.OperatorEdit, 146);
+  dutSerialEdit_->installEventFilter(this);
+  connect(dutSerialEdit_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { host_.Form().DutSerialEdit.text = FromQt(text); });
+  connect(operatorEdit_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { host_.Form().OperatorEdit.text = FromQt(text); });
 
   connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartBtnClick); });
   connect(stopBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StopBtnClick); });
@@ -150,6 +167,8 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
       {testResultGrid_, "TestResultGrid"},
       {testModeGroupBox_, "TestModeGroupBox"},
       {loopEdit_, "LoopEdit"},
+      {dutSerialEdit_, "DutSerialEdit"},
+      {operatorEdit_, "OperatorEdit"},
       {startBtn_, "StartBtn"},
       {stopBtn_, "StopBtn"},
       {measSaveBtn_, "MeasSaveBtn"},
@@ -159,6 +178,13 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
 }
 
 bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
+  if (!host_.Rendering() && watched == dutSerialEdit_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      host_.Handle([](HvtForm& form) { DutSerialEditKeyDown(form, kKeyEnter); });
+      return true;
+    }
+  }
   if (!host_.Rendering() && watched == loopEdit_) {
     if (event->type() == QEvent::FocusOut && FocusMovedOn(static_cast<QFocusEvent*>(event))) {
       host_.Handle(LoopEditExit);
@@ -198,6 +224,12 @@ void TestMonitorPage::Render(const Run& run) {
   testModeGroupBox_->setEnabled(form.TestModeGroupBox.enabled);
   if (auto* radio = testModeRadio_->button(form.TestModeRadio.index)) radio->setChecked(true);
   loopEdit_->setText(ToQt(form.LoopEdit.text));
+  if (dutSerialEdit_->text() != ToQt(form.DutSerialEdit.text)) {
+    dutSerialEdit_->setText(ToQt(form.DutSerialEdit.text));
+  }
+  if (operatorEdit_->text() != ToQt(form.OperatorEdit.text)) {
+    operatorEdit_->setText(ToQt(form.OperatorEdit.text));
+  }
   ShowButton(startBtn_, form.StartBtn);
   ShowButton(stopBtn_, form.StopBtn);
   ShowButton(measSaveBtn_, form.MeasSaveBtn);

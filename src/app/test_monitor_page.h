@@ -35,6 +35,8 @@ class TestMonitorPage : public QWidget {
   QGroupBox* testModeGroupBox_ = nullptr;
   QButtonGroup* testModeRadio_ = nullptr;
   QLineEdit* loopEdit_ = nullptr;
+  QLineEdit* dutSerialEdit_ = nullptr;
+  QLineEdit* operatorEdit_ = nullptr;
   QTableView* testResultGrid_ = nullptr;
   GridModel* testResultModel_ = nullptr;
   QPushButton* startBtn_ = nullptr;

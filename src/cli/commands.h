@@ -51,9 +51,12 @@ struct RunOptions {
   bool single = false;
   int loops = 1;
   bool continueOnHold = true;
-  std::string results;  // empty: no result file
-  bool force = false;   // replace an existing result file
-  bool json = false;    // one JSON object per result row; progress on the error stream
+  std::string results;            // empty: no result file
+  bool force = false;             // replace an existing result file
+  bool json = false;              // one JSON object per result row; progress on the error stream
+  std::string dut = {};           // the unit's serial number, for the run's record
+  std::string operatorName = {};  // who tests it
+  std::string store = {};         // where the record goes; empty: results.db in the data folder
 };
 
 struct CheckOptions {

@@ -6,6 +6,9 @@
 #include <iostream>
 
 #include "commands.h"
+#ifdef HVT_RECORDS
+#include "results_command.h"
+#endif
 #include "link/pace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -41,6 +44,10 @@ struct Arguments {
   CLI::App* download = nullptr;
   CLI::App* runCommand = nullptr;
   CLI::App* send = nullptr;
+  CLI::App* resultsCommand = nullptr;
+#ifdef HVT_RECORDS
+  ResultsOptions results;
+#endif
 };
 
 void DefineCheck(CLI::App& app, Arguments& a) {
@@ -66,7 +73,29 @@ void DefineRun(CLI::App* runCommand, Arguments& a) {
   runCommand->add_option("--results", run.results, "write the result file to OUT");
   runCommand->add_flag("--force", run.force, "replace an existing result file");
   runCommand->add_flag("--json", run.json, "print one JSON object per result row");
+#ifdef HVT_RECORDS
+  runCommand->add_option("--dut", run.dut, "serial number of the unit under test, for the record");
+  runCommand->add_option("--operator", run.operatorName, "who tests, for the record");
+  runCommand->add_option("--store", run.store,
+                         "keep the run's record in STORE: an SQLite file or a postgresql:// URL "
+                         "(default: results.db in the data folder)");
+#endif
 }
+
+#ifdef HVT_RECORDS
+void DefineResults(CLI::App& app, Arguments& a) {
+  ResultsOptions& results = a.results;
+  a.resultsCommand = app.add_subcommand("results", "print the stored runs and their steps");
+  a.resultsCommand->add_option("--store", results.store,
+                               "an SQLite file or a postgresql:// URL (default: results.db in "
+                               "the data folder)");
+  a.resultsCommand->add_option("--since", results.since,
+                               "runs started at or after TIME (ISO 8601, such as 2026-12-01)");
+  a.resultsCommand->add_option("--dut", results.dut, "one unit's serial number");
+  a.resultsCommand->add_option("--format", results.format, "csv (default) or json (JSON lines)")
+      ->check(CLI::IsMember({"csv", "json"}));
+}
+#endif
 
 void DefineCommands(CLI::App& app, Arguments& a) {
   app.require_subcommand(1);
@@ -104,6 +133,9 @@ void DefineCommands(CLI::App& app, Arguments& a) {
   a.send = app.add_subcommand("send", "write raw lines and print what comes back");
   addLink(a.send);
   a.send->add_option("LINE", a.lines, "lines to send")->required();
+#ifdef HVT_RECORDS
+  DefineResults(app, a);
+#endif
 }
 
 // A parse error: a word where a command belongs that is none is named.
@@ -114,10 +146,12 @@ int UsageError(const CLI::App& app, const Arguments& a, const CLI::ParseError& e
     if (word.empty() || word[0] == '-') continue;
     const bool known = word == a.identify->get_name() || word == a.checkCommand->get_name() ||
                        word == a.download->get_name() || word == a.runCommand->get_name() ||
-                       word == a.send->get_name();
+                       word == a.send->get_name() ||
+                       (a.resultsCommand && word == a.resultsCommand->get_name());
     if (!known) {
       std::cerr << "hvtctl: unknown command '" << word
-                << "' (commands: identify, check, download, run, send)\n";
+                << "' (commands: identify, check, download, run, send"
+                << (a.resultsCommand ? ", results" : "") << ")\n";
       return kExitUsage;
     }
     break;
@@ -137,6 +171,12 @@ int RunCommand(Station& station, const Arguments& a) {
 }
 
 int Execute(const Arguments& a) {
+#ifdef HVT_RECORDS
+  // Reading the records needs no port and no instrument.
+  if (a.resultsCommand && *a.resultsCommand) {
+    return Results(a.results, DefaultDataRoot(), std::cout, std::cerr);
+  }
+#endif
   SystemClock clock;
   CatchStopSignals(stopSignal);
   if (const std::string notice = DataRootNotice(); !notice.empty()) {

@@ -15,6 +15,11 @@
 #include "run/run_control.h"
 #include "station/step_timer.h"
 
+#ifdef HVT_RECORDS
+#include "records/run_recorder.h"
+#include "records/station_store.h"
+#endif
+
 namespace hvt::cli {
 namespace {
 
@@ -109,7 +114,13 @@ class RunSession {
   void RunLoops() {
     form_.TestModeRadio.index = options_.single ? 0 : 1;
     form_.LoopEdit.text = std::to_string(options_.loops);
-    run_.OnRun.ended = [this](RunEnd why) { measureError_ = why == RunEnd::MeasureError; };
+    run_.OnRun.ended = [this, previous = run_.OnRun.ended](RunEnd why) {
+      measureError_ = why == RunEnd::MeasureError;
+      if (previous) previous(why);
+    };
+    form_.DutSerialEdit.text = options_.dut;
+    form_.OperatorEdit.text = options_.operatorName;
+    StartRecords();
     StartBtnClick(run_);
     firstRow_ = run_.ResultRow;
     printed_ = firstRow_ - 1;
@@ -153,6 +164,38 @@ class RunSession {
     }
   }
 
+#ifdef HVT_RECORDS
+  // Every run is recorded as it goes; a store that cannot be written is said once and the
+  // run goes on.
+  void StartRecords() {
+    store_ = std::make_unique<records::StationStore>(options_.store, form_.DataRoot);
+    keeper_ = std::make_unique<records::RecordKeeper>(
+        store_->Store(),
+        [this](const std::string& why) {
+          err_ << "hvtctl: the results store " << store_->Description() << " cannot be written ("
+               << why << "); the run goes on and its records wait\n";
+        },
+        store_->Forwarding());
+    recorder_ =
+        std::make_unique<records::RunRecorder>(station_.core, *keeper_, records::StationContext());
+  }
+  // False when records could not be stored by the end.
+  bool RecordsStored() {
+    if (!keeper_ || keeper_->Retry()) return true;
+    err_ << "hvtctl: " << keeper_->Waiting() << " records of this run are not stored in "
+         << store_->Description() << "\n";
+    return false;
+  }
+  std::unique_ptr<records::StationStore> store_;
+  std::unique_ptr<records::RecordKeeper> keeper_;
+  std::unique_ptr<records::RunRecorder> recorder_;
+#else
+  void StartRecords() {}
+  bool RecordsStored() {
+    return true;
+  }
+#endif
+
   // Prints the rows up to `lastRow` not printed yet. A standard output that cannot take
   // them ends the run: nobody sees the results any more.
   void PrintRows(int lastRow) {
@@ -189,6 +232,7 @@ class RunSession {
       }
     }
     ReleaseInstrument(link_);
+    if (!RecordsStored()) written = false;
     if (end_ == SessionEnd::Signal) return kExitSignalBase + stop_;
     if (end_ != SessionEnd::Finished || !written || measureError_) return kExitLink;
     if (refused_) return kExitRefused;

@@ -84,6 +84,11 @@ void StartBtnClick(Run& run) {
   HvtForm& form = run.form;
   Link& link = run.link;
   if (run.Running) return;
+  if (form.SerialRequired && Trim(form.DutSerialEdit.text).empty()) {
+    Warn(form, std::string(kSerialRequiredMessage));
+    form.FocusedControl = Focus::DutSerialEdit;
+    return;
+  }
   if (!run.Downloaded) {
     Warn(form, std::string(kNotLoadedMessage) + form.ModelName);
     return;
@@ -160,6 +165,10 @@ void LoopEditKeyDown(Run& run, int key) {
     Warn(form, kLoopRangeMessage);
     form.FocusedControl = Focus::LoopEdit;
   }
+}
+
+void DutSerialEditKeyDown(HvtForm& form, int key) {
+  if (key == kKeyEnter) form.FocusedControl = Focus::StartBtn;
 }
 
 void TestResultGridMouseDown(Run& run, int row) {

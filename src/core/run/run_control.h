@@ -22,6 +22,10 @@ void StopBtnClick(Run& run);
 void ClearTestResultBtnClick(Run& run);
 void LoopEditExit(Run& run);
 void LoopEditKeyDown(Run& run, int key);
+// Enter after the serial number (a scanner's end of code) moves on to Start.
+void DutSerialEditKeyDown(HvtForm& form, int key);
+inline constexpr std::string_view kSerialRequiredMessage =
+    "Enter the Serial No. of the unit under test before Start !";
 
 // The run half of the step timer: the next step in a new row.
 void RunTimerTick(Run& run);

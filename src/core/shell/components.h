@@ -27,6 +27,8 @@ enum class Focus {
   TestResultGrid,
   TestStatusPanel,
   LoopEdit,
+  DutSerialEdit,
+  StartBtn,
   BuzzPassSoundTime,
   BuzzFailSoundTime,
 };

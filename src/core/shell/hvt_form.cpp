@@ -22,6 +22,8 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_)
   TestModeGroupBox = {"Test Mode", true, true};
   TestModeRadio = {{"Single", "Sequence"}, 1, true};
   LoopEdit = {"1", true, Typing::WholeNumber, kLoopEditLength};
+  DutSerialEdit = {"", true, Typing::Any, kDutSerialLength};
+  OperatorEdit = {"", true, Typing::Any, kOperatorLength};
   StartBtn = {"Start", true, ""};
   StopBtn = {"Stop", false, ""};
   MeasSaveBtn = {"Save", true, ""};

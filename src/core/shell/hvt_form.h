@@ -18,6 +18,10 @@ inline constexpr int kTestResultColumns = 20;
 inline constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 inline constexpr int kLoopEditLength = 5;      // up to 99999 typed; 1..10000 accepted
 inline constexpr int kDurationEditLength = 7;  // up to 99999.9 typed; 0.5..999.9 accepted
+inline constexpr int kDutSerialLength = 40;
+inline constexpr const char* kDutSerialCaption = "Serial No.";
+inline constexpr const char* kOperatorCaption = "Operator";
+inline constexpr int kOperatorLength = 40;
 
 struct HvtForm {
   HvtForm(Ui& ui, Clock& clock);
@@ -80,6 +84,12 @@ struct HvtForm {
   Panel TestModeGroupBox;
   ChoiceList TestModeRadio;
   Edit LoopEdit;
+  // The unit under test and who tests it, for the run's record (a barcode scanner types
+  // the serial number and ends it with Enter). Start asks for a serial number only when
+  // the station was started to require one.
+  Edit DutSerialEdit;
+  Edit OperatorEdit;
+  bool SerialRequired = false;
   Button StartBtn;
   Button StopBtn;
   Button MeasSaveBtn;

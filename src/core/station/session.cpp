@@ -147,7 +147,12 @@ void ReadExeDateTime(HvtForm& form, const std::string& programFile) {
       std::chrono::time_point_cast<std::chrono::seconds>(system)));
 }
 
-bool FormCloseQuery(Station& station) {
+std::string RecordsWaitingQuestion(int recordsWaiting) {
+  return std::to_string(recordsWaiting) +
+         " test records are not stored yet and are lost when the station quits. Quit anyway ?";
+}
+
+bool FormCloseQuery(Station& station, int recordsWaiting) {
   HvtForm& form = station.form;
   if (form.ProDesSaveBtn.enabled) {
     form.ui.ShowBox(form.WarningCaption, std::string(kNotSavedMessage), BoxIcon::Warning,
@@ -155,7 +160,10 @@ bool FormCloseQuery(Station& station) {
     form.ActivePage = Page::ProcedureDesigner;
     return false;
   }
-  if (form.ui.ShowBox(form.WarningCaption, std::string(kSureToQuitMessage), BoxIcon::None,
+  const std::string question =
+      recordsWaiting > 0 ? RecordsWaitingQuestion(recordsWaiting) : std::string(kSureToQuitMessage);
+  if (form.ui.ShowBox(form.WarningCaption, question,
+                      recordsWaiting > 0 ? BoxIcon::Warning : BoxIcon::None,
                       BoxButtons::OkCancel) != BoxAnswer::Ok) {
     return false;
   }

@@ -22,8 +22,10 @@ void InitSession(Station& station, const SessionPaths& paths);
 // ExeDateTime := the file's modification time as yyyy/MM/dd-HH:mm:ss, or empty.
 void ReadExeDateTime(HvtForm& form, const std::string& programFile);
 
-// The close query; true when the window may close.
-bool FormCloseQuery(Station& station);
+// The close query; true when the window may close. With test records not yet stored the
+// question says how many would be lost.
+bool FormCloseQuery(Station& station, int recordsWaiting = 0);
+std::string RecordsWaitingQuestion(int recordsWaiting);
 
 // The station is ended from outside (a logout, a shutdown, a signal): no question, a test
 // still running is turned off and the instrument handed back.

@@ -1,0 +1,55 @@
+#include "records_keeping.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "shell/window_texts.h"
+#include "widget_render.h"
+
+namespace hvt::app {
+
+RecordsKeeping::RecordsKeeping(Station& station, const std::string& storeSetting, QWidget* window,
+                               QLabel* statusLabel)
+    : QObject(window), window_(window), statusLabel_(statusLabel) {
+  store_ = std::make_unique<records::StationStore>(storeSetting, station.form.DataRoot);
+  keeper_ = std::make_unique<records::RecordKeeper>(
+      store_->Store(), [this](const std::string& why) { Report(why); }, store_->Forwarding());
+  recorder_ = std::make_unique<records::RunRecorder>(station, *keeper_, records::StationContext());
+  retryTimer_ = new QTimer(this);
+  retryTimer_->setInterval(kRecordsRetryMs);
+  connect(retryTimer_, &QTimer::timeout, this, [this] {
+    Retry();
+    Render();
+  });
+  retryTimer_->start();
+  // Records left for a plant's server by an earlier session go as soon as it answers.
+  Retry();
+}
+
+RecordsKeeping::~RecordsKeeping() = default;
+
+void RecordsKeeping::Retry() {
+  keeper_->Retry();
+}
+
+void RecordsKeeping::Render() {
+  const int waiting = keeper_->Waiting();
+  statusLabel_->setVisible(waiting > 0);
+  statusLabel_->setText(QStringLiteral("records waiting: %1").arg(waiting));
+}
+
+// Said once per outage and without waiting for an answer: the run goes on meanwhile.
+void RecordsKeeping::Report(const std::string& why) {
+  auto* box = new QMessageBox(
+      QMessageBox::Warning, ToQt(std::string(kWarningCaption)),
+      ToQt("The results store " + store_->Description() + " cannot be written (" + why +
+           "). The test goes on; its records wait and are written as "
+           "soon as the store takes them again."),
+      QMessageBox::Ok, window_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setObjectName(QStringLiteral("RecordsStoreWarning"));
+  box->open();
+}
+
+}  // namespace hvt::app

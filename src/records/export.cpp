@@ -1,0 +1,144 @@
+#include "records/export.h"
+
+#include "records/record_json.h"
+
+namespace hvt::records {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+const std::vector<std::string> kHeader = {"run_id",
+                                          "started_at",
+                                          "ended_at",
+                                          "ended_by",
+                                          "run_verdict",
+                                          "dut_serial",
+                                          "operator",
+                                          "station_host",
+                                          "software",
+                                          "source_revision",
+                                          "instrument_model",
+                                          "instrument_serial",
+                                          "firmware",
+                                          "procedure_name",
+                                          "procedure_sha256",
+                                          "mode",
+                                          "loops",
+                                          "seq",
+                                          "loop",
+                                          "step",
+                                          "step_name",
+                                          "function",
+                                          "freq",
+                                          "test_value",
+                                          "hi_set",
+                                          "lo_set",
+                                          "ref",
+                                          "ramp",
+                                          "timer",
+                                          "arc",
+                                          "pass_hold",
+                                          "fail_mode",
+                                          "max_hold",
+                                          "ground",
+                                          "first_reading",
+                                          "second_reading",
+                                          "test_time",
+                                          "verdict",
+                                          "judged_at"};
+
+void WriteRow(const std::vector<std::string>& fields, std::ostream& out) {
+  for (size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << CsvField(fields[i]);
+  out << kLineEnd;
+}
+
+std::vector<std::string> RunFields(const StoredRun& stored) {
+  const RunRecord& r = stored.run;
+  return {r.runId,
+          r.startedAt,
+          stored.end.endedAt,
+          stored.end.endedBy,
+          stored.end.verdict,
+          r.dutSerial,
+          r.operatorName,
+          r.stationHost,
+          r.softwareVersion,
+          r.sourceRevision,
+          r.instrumentModel,
+          r.instrumentSerial,
+          r.instrumentFirmware,
+          r.procedureName,
+          r.procedureSha256,
+          r.mode,
+          std::to_string(r.loops)};
+}
+
+std::vector<std::string> StepFields(const StepRecord& s) {
+  return {std::to_string(s.seq),
+          std::to_string(s.loop),
+          std::to_string(s.step),
+          s.stepName,
+          s.function,
+          s.freq,
+          s.testValue,
+          s.hiSet,
+          s.loSet,
+          s.ref,
+          s.ramp,
+          s.timer,
+          s.arc,
+          s.passHold,
+          s.failMode,
+          s.maxHold,
+          s.ground,
+          s.firstReading,
+          s.secondReading,
+          s.testTime,
+          s.verdict,
+          s.judgedAt};
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void WriteCsv(const std::vector<ExportedRun>& runs, std::ostream& out) {
+  WriteRow(kHeader, out);
+  for (const ExportedRun& exported : runs) {
+    const std::vector<std::string> run = RunFields(exported.run);
+    if (exported.steps.empty()) {
+      std::vector<std::string> row = run;
+      row.resize(kHeader.size());
+      WriteRow(row, out);
+    }
+    for (const StepRecord& step : exported.steps) {
+      std::vector<std::string> row = run;
+      const std::vector<std::string> fields = StepFields(step);
+      row.insert(row.end(), fields.begin(), fields.end());
+      WriteRow(row, out);
+    }
+  }
+}
+
+void WriteJsonLines(const std::vector<ExportedRun>& runs, std::ostream& out) {
+  for (const ExportedRun& exported : runs) {
+    nlohmann::json json = RunToJson(exported.run);
+    json["steps"] = nlohmann::json::array();
+    for (const StepRecord& step : exported.steps) {
+      nlohmann::json entry = StepToJson(step);
+      entry.erase("runId");
+      json["steps"].push_back(std::move(entry));
+    }
+    out << json.dump() << "\n";
+  }
+}
+
+}  // namespace hvt::records

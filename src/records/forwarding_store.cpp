@@ -1,0 +1,39 @@
+#include "records/forwarding_store.h"
+
+namespace hvt::records {
+namespace {
+
+constexpr int kHandOnBatch = 100;
+
+}  // namespace
+
+bool ForwardingStore::Write(const Record& record, std::string& error) {
+  if (!local_.Write(record, error)) return false;
+  std::string unreachable;
+  HandOn(unreachable);  // the record is safe; the server's answer only decides when it goes
+  return true;
+}
+
+bool ForwardingStore::HandOn(std::string& error) {
+  for (;;) {
+    std::vector<SqliteStore::Outgoing> batch;
+    if (!local_.NextOutgoing(kHandOnBatch, batch, error)) return false;
+    if (batch.empty()) return true;
+    for (const SqliteStore::Outgoing& outgoing : batch) {
+      if (!plant_.Write(outgoing.record, error)) return false;
+      if (!local_.RemoveOutgoing(outgoing.key, error)) return false;
+    }
+  }
+}
+
+bool ForwardingStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs,
+                           std::string& error) {
+  return plant_.Runs(filter, runs, error);
+}
+
+bool ForwardingStore::Steps(const std::string& runId, std::vector<StepRecord>& steps,
+                            std::string& error) {
+  return plant_.Steps(runId, steps, error);
+}
+
+}  // namespace hvt::records

@@ -1,0 +1,221 @@
+#include "records/run_recorder.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include "files/procedure_file.h"
+#include "instrument/vocabulary.h"
+#include "run/result_table.h"
+#include "run/run_control.h"
+#include "shell/window_texts.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#ifndef HVT_SOURCE_REVISION
+#define HVT_SOURCE_REVISION "unknown"
+#endif
+
+namespace hvt::records {
+namespace {
+
+std::string HostName() {
+#ifdef _WIN32
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? std::string(name, size) : std::string();
+#else
+  char name[256] = {};
+  return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+#endif
+}
+
+// Local time with milliseconds and the offset, as 2026-12-12T14:03:07.125+01:00.
+std::string IsoNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const long long millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
+  localtime_r(&seconds, &local);
+#endif
+  char date[32] = {};
+  char offset[8] = {};
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(offset, sizeof offset, "%z", &local);  // +0100
+  const std::string zone(offset);
+  char millisText[8] = {};
+  std::snprintf(millisText, sizeof millisText, ".%03lld", millis);
+  return std::string(date) + millisText + zone.substr(0, 3) + ":" + zone.substr(3);
+}
+
+// A random (version 4) UUID.
+std::string RandomId() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::array<unsigned char, 16> bytes{};
+  for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(generator());
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    char hex[3] = {};
+    std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+    text += hex;
+  }
+  return text;
+}
+
+}  // namespace
+
+RecorderContext StationContext() {
+  return {HostName(), std::string(kStationVersion), HVT_SOURCE_REVISION, IsoNow, RandomId};
+}
+
+std::string EndedByText(RunEnd why) {
+  switch (why) {
+    case RunEnd::Completed:
+      return "completed";
+    case RunEnd::Stopped:
+      return "stopped";
+    case RunEnd::FailStop:
+      return "fail_stop";
+    case RunEnd::MeasureError:
+      return "measure_error";
+    case RunEnd::LineLost:
+      return "line_lost";
+  }
+  return {};
+}
+
+std::string ProcedureSha256(const HvtForm& form) {
+  const std::string text = ProcedureFileText(form, "", 0);
+  const size_t table = text.find(kProDesStepMarker);
+  const std::string_view steps =
+      table == std::string::npos ? std::string_view(text) : std::string_view(text).substr(table);
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(steps.data(), steps.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+    return {};
+  }
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    char pair[3] = {};
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+RunRecorder::RunRecorder(Station& station, RecordKeeper& keeper, RecorderContext context)
+    : station_(station), keeper_(keeper), context_(std::move(context)) {
+  Run::RunEvents& events = station_.run.OnRun;
+  events.started = [this, previous = events.started] {
+    Started();
+    if (previous) previous();
+  };
+  events.stepJudged = [this, previous = events.stepJudged](int row) {
+    Judged(row);
+    if (previous) previous(row);
+  };
+  events.ended = [this, previous = events.ended](RunEnd why) {
+    Ended(why);
+    if (previous) previous(why);
+  };
+}
+
+void RunRecorder::Started() {
+  // A run still open (a paused run started afresh) ends here, as stopped.
+  if (!runId_.empty()) Ended(RunEnd::Stopped);
+  const HvtForm& form = station_.form;
+  const Run& run = station_.run;
+  RunRecord record;
+  record.runId = context_.newId();
+  record.startedAt = context_.now();
+  record.stationHost = context_.stationHost;
+  record.softwareVersion = context_.softwareVersion;
+  record.sourceRevision = context_.sourceRevision;
+  record.operatorName = form.OperatorEdit.text;
+  record.dutSerial = form.DutSerialEdit.text;
+  record.instrumentModel = form.ModelName;
+  record.instrumentSerial = form.SerialNumber;
+  record.instrumentFirmware = form.FirmwareText;
+  record.procedureName = run.LoadedProcedureName;
+  record.procedureSha256 = ProcedureSha256(form);
+  record.mode = form.TestModeRadio.index == 0 ? "single" : "sequence";
+  record.loops = LoopCount(form);
+  runId_ = record.runId;
+  seq_ = 0;
+  lastRow_ = 0;
+  allPassed_ = true;
+  keeper_.Keep(std::move(record));
+}
+
+void RunRecorder::KeepRow(int row) {
+  const Grid& results = station_.form.TestResultGrid;
+  if (runId_.empty() || row < 1 || row >= results.RowCount() || row == lastRow_) return;
+  const auto cell = [&](int col) { return results.Cell(col, row); };
+  StepRecord step;
+  step.runId = runId_;
+  step.seq = ++seq_;
+  step.loop = std::atoi(cell(kResultLoop).c_str());
+  step.step = std::atoi(cell(kResultStep).c_str());
+  step.stepName = cell(kResultStepName);
+  step.function = cell(kResultFunction);
+  step.freq = cell(kResultFreq);
+  step.testValue = cell(kResultTestValue);
+  step.hiSet = cell(kResultHiSet);
+  step.loSet = cell(kResultLoSet);
+  step.ref = cell(kResultRef);
+  step.ramp = cell(kResultRamp);
+  step.timer = cell(kResultTimer);
+  step.arc = cell(kResultArc);
+  step.passHold = cell(kResultPassHold);
+  step.failMode = cell(kResultFailMode);
+  step.maxHold = cell(kResultMaxHold);
+  step.ground = cell(kResultGround);
+  step.firstReading = cell(kResultFirstReading);
+  step.secondReading = cell(kResultSecondReading);
+  step.testTime = cell(kResultTime);
+  step.verdict = cell(kResultJudgement);
+  step.judgedAt = context_.now();
+  allPassed_ = allPassed_ && ParseVerdict(step.verdict) == Verdict::Pass;
+  lastRow_ = row;
+  keeper_.Keep(std::move(step));
+}
+
+void RunRecorder::Judged(int row) {
+  KeepRow(row);
+}
+
+void RunRecorder::Ended(RunEnd why) {
+  if (runId_.empty()) return;
+  // A test stopped while it ran has a row marked STOP: it is kept too.
+  const Run& run = station_.run;
+  const Grid& results = station_.form.TestResultGrid;
+  if (why == RunEnd::Stopped && run.ResultRow >= 1 && run.ResultRow < results.RowCount() &&
+      ParseVerdict(results.Cell(kResultJudgement, run.ResultRow)) == Verdict::Stop) {
+    KeepRow(run.ResultRow);
+  }
+  RunEndRecord end;
+  end.runId = runId_;
+  end.endedAt = context_.now();
+  end.endedBy = EndedByText(why);
+  const bool passed = why == RunEnd::Completed && seq_ > 0 && allPassed_;
+  end.verdict = std::string(passed ? kVerdictPass : kVerdictFail);
+  runId_.clear();
+  keeper_.Keep(std::move(end));
+}
+
+}  // namespace hvt::records

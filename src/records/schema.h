@@ -1,0 +1,34 @@
+// The tables of the records, the same in SQLite and in PostgreSQL, and each record as the
+// row values a store binds in column order ($1, $2, ...).
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "records/records.h"
+
+namespace hvt::records {
+
+using Value = std::variant<std::string, long long>;
+
+// The statements that create the tables and indexes when they are missing.
+const std::vector<std::string>& SchemaStatements();
+
+// The statement that keeps `record` (kept once, however often it is written) and its values.
+std::string WriteStatement(const Record& record);
+std::vector<Value> WriteValues(const Record& record);
+
+// Queries, each with its parameters as $n.
+std::string RunsQuery(const RunFilter& filter);  // newest first
+std::vector<Value> RunsQueryValues(const RunFilter& filter);
+inline constexpr const char* kStepsQuery =
+    "SELECT run_id, seq, loop_no, step_no, step_name, function, freq, test_value, hi_set, "
+    "lo_set, ref, ramp, timer, arc, pass_hold, fail_mode, max_hold, ground, first_reading, "
+    "second_reading, test_time, verdict, judged_at FROM steps WHERE run_id = $1 ORDER BY seq";
+
+// Rows read back: every column as text (empty for NULL), in the order of the queries.
+StoredRun RunFromRow(const std::vector<std::string>& row);
+StepRecord StepFromRow(const std::vector<std::string>& row);
+
+}  // namespace hvt::records

@@ -1,0 +1,192 @@
+#include "records/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include "records/record_json.h"
+#include "records/schema.h"
+
+namespace hvt::records {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kOutboxTable =
+    "CREATE TABLE IF NOT EXISTS outbox (key INTEGER PRIMARY KEY AUTOINCREMENT, record TEXT "
+    "NOT NULL)";
+
+std::string Message(sqlite3* db) {
+  return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// One prepared statement, finalized when it goes.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+      statement_ = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Binds $1, $2, ... by name, so that their order in the text does not matter.
+  bool Bind(const std::vector<Value>& values) {
+    if (!statement_) return false;
+    for (size_t i = 0; i < values.size(); ++i) {
+      const std::string name = "$" + std::to_string(i + 1);
+      const int index = sqlite3_bind_parameter_index(statement_, name.c_str());
+      if (index == 0) continue;
+      const int result =
+          std::holds_alternative<long long>(values[i])
+              ? sqlite3_bind_int64(statement_, index, std::get<long long>(values[i]))
+              : sqlite3_bind_text(statement_, index, std::get<std::string>(values[i]).c_str(), -1,
+                                  SQLITE_TRANSIENT);
+      if (result != SQLITE_OK) return false;
+    }
+    return true;
+  }
+  sqlite3_stmt* get() const { return statement_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+bool Execute(sqlite3* db, const std::string& sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : Message(db);
+  sqlite3_free(message);
+  return false;
+}
+
+bool Run(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
+         std::string& error) {
+  Statement statement(db, sql);
+  if (!statement.Bind(values) || sqlite3_step(statement.get()) != SQLITE_DONE) {
+    error = Message(db);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path, bool withOutbox)
+    : path_(path), withOutbox_(withOutbox) {
+  Open(openError_);
+}
+
+SqliteStore::~SqliteStore() {
+  sqlite3_close(db_);
+}
+
+bool SqliteStore::Open(std::string& error) {
+  if (db_) return true;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    error = Message(db);
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  bool ready =
+      Execute(db, "PRAGMA journal_mode=WAL", error) && Execute(db, "PRAGMA foreign_keys=ON", error);
+  for (const std::string& statement : SchemaStatements()) {
+    ready = ready && Execute(db, statement, error);
+  }
+  if (withOutbox_) ready = ready && Execute(db, kOutboxTable, error);
+  if (!ready) {
+    sqlite3_close(db);
+    return false;
+  }
+  db_ = db;
+  openError_.clear();
+  return true;
+}
+
+bool SqliteStore::Write(const Record& record, std::string& error) {
+  // A store that could not be opened (a folder not yet writable) is tried again.
+  if (!Open(error)) return false;
+  if (!Execute(db_, "BEGIN IMMEDIATE", error)) return false;
+  bool written = Run(db_, WriteStatement(record), WriteValues(record), error);
+  if (written && withOutbox_) {
+    written =
+        Run(db_, "INSERT INTO outbox (record) VALUES ($1)", {RecordToJson(record).dump()}, error);
+  }
+  if (written && Execute(db_, "COMMIT", error)) return true;
+  std::string ignored;
+  Execute(db_, "ROLLBACK", ignored);
+  return false;
+}
+
+bool SqliteStore::Query(const std::string& sql, const std::vector<Value>& values,
+                        std::vector<std::vector<std::string>>& rows, std::string& error) {
+  if (!Open(error)) return false;
+  Statement statement(db_, sql);
+  if (!statement.Bind(values)) {
+    error = Message(db_);
+    return false;
+  }
+  int result;
+  while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    std::vector<std::string> row;
+    const int columns = sqlite3_column_count(statement.get());
+    for (int column = 0; column < columns; ++column) {
+      const unsigned char* text = sqlite3_column_text(statement.get(), column);
+      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    rows.push_back(std::move(row));
+  }
+  if (result != SQLITE_DONE) {
+    error = Message(db_);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!Query(RunsQuery(filter), RunsQueryValues(filter), rows, error)) return false;
+  for (const auto& row : rows) runs.push_back(RunFromRow(row));
+  return true;
+}
+
+bool SqliteStore::Steps(const std::string& runId, std::vector<StepRecord>& steps,
+                        std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!Query(kStepsQuery, {runId}, rows, error)) return false;
+  for (const auto& row : rows) steps.push_back(StepFromRow(row));
+  return true;
+}
+
+int SqliteStore::Forwarding() const {
+  if (!db_ || !withOutbox_) return 0;
+  Statement statement(db_, "SELECT COUNT(*) FROM outbox");
+  if (!statement.get() || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
+  return sqlite3_column_int(statement.get(), 0);
+}
+
+bool SqliteStore::NextOutgoing(int count, std::vector<Outgoing>& out, std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!Query("SELECT key, record FROM outbox ORDER BY key LIMIT $1", {count}, rows, error)) {
+    return false;
+  }
+  for (const auto& row : rows) {
+    const auto json = nlohmann::json::parse(row.at(1), nullptr, false);
+    std::optional<Record> record = RecordFromJson(json);
+    if (!record) {
+      error = "the outbox holds a damaged record (key " + row.at(0) + ")";
+      return false;
+    }
+    out.push_back({std::stoll(row.at(0)), std::move(*record)});
+  }
+  return true;
+}
+
+bool SqliteStore::RemoveOutgoing(long long key, std::string& error) {
+  return Run(db_, "DELETE FROM outbox WHERE key = $1", {key}, error);
+}
+
+}  // namespace hvt::records

@@ -1,0 +1,30 @@
+#include "records/station_store.h"
+
+#include <filesystem>
+
+namespace hvt::records {
+
+StationStore::StationStore(const std::string& setting, const std::string& dataRoot) {
+  const std::string localPath = (std::filesystem::path(dataRoot) / kResultsDatabase).string();
+  if (IsPostgresUrl(setting)) {
+    local_ = std::make_unique<SqliteStore>(localPath, true);
+    plant_ = std::make_unique<PostgresStore>(setting);
+    forwarding_ = std::make_unique<ForwardingStore>(*local_, *plant_);
+    description_ = setting;
+  } else {
+    description_ = setting.empty() ? localPath : setting;
+    local_ = std::make_unique<SqliteStore>(description_);
+  }
+}
+
+RecordStore& StationStore::Store() {
+  if (forwarding_) return *forwarding_;
+  return *local_;
+}
+
+RecordStore& StationStore::Reader() {
+  if (plant_) return *plant_;
+  return *local_;
+}
+
+}  // namespace hvt::records

@@ -1,0 +1,38 @@
+// The store a station writes to, as its setting names it: empty for the station's own
+// SQLite database in the data folder (results.db), a file path for another SQLite
+// database, or a PostgreSQL URL for a plant's server, with the station's own database
+// keeping what waits for the server.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "records/forwarding_store.h"
+#include "records/postgres_store.h"
+#include "records/sqlite_store.h"
+
+namespace hvt::records {
+
+inline constexpr const char* kResultsDatabase = "results.db";
+
+class StationStore {
+ public:
+  StationStore(const std::string& setting, const std::string& dataRoot);
+
+  // Where records are written.
+  RecordStore& Store();
+  // The hand-on to a plant's server, when there is one.
+  ForwardingStore* Forwarding() { return forwarding_.get(); }
+  // Where records are read back from: the server when there is one.
+  RecordStore& Reader();
+  // Says where the records go ("/home/op/HVT-7000/results.db", "postgresql://...").
+  const std::string& Description() const { return description_; }
+
+ private:
+  std::unique_ptr<SqliteStore> local_;
+  std::unique_ptr<PostgresStore> plant_;
+  std::unique_ptr<ForwardingStore> forwarding_;
+  std::string description_;
+};
+
+}  // namespace hvt::records

@@ -1,0 +1,152 @@
+// A store that stops taking records during a run: a full disk under the station's own
+// database, a plant's server that goes away. The run goes on; once the store takes
+// records again, every record of the run is there exactly once.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "designer/step_record.h"
+#include "download/download.h"
+#include "records/run_recorder.h"
+#include "records/station_store.h"
+#include "run/run_control.h"
+#include "sim/instrument.h"
+#include "station/step_timer.h"
+#include "store_fixture.h"
+
+namespace hvt::records {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A station on the simulator running `steps` quick ACW steps, recorded into `store`.
+class RecordedRun {
+ public:
+  RecordedRun(const fs::path& dataRoot, RecordStore& store, ForwardingStore* forwarding)
+      : simulated(ui, clock, instrument, dataRoot),
+        keeper(
+            store, [this](const std::string& why) { reports.push_back(why); }, forwarding) {}
+
+  void Run(int steps, int atStep, const std::function<void()>& whenJudged) {
+    simulated.ListenToThePort();
+    ASSERT_TRUE(simulated.ConnectPort());
+    Grid& grid = simulated.form.ProDesGrid;
+    grid.SetRowCount(steps + 1);
+    for (int row = 1; row <= steps; ++row) WriteDefaultStep(simulated.form, row);
+    RenumberSteps(grid);
+    ProDesLoadBtnClick(simulated.form);
+    StepTimerTimer(simulated.run);
+    ASSERT_TRUE(simulated.run.Downloaded);
+    int judged = 0;
+    simulated.run.OnRun.stepJudged = [&](int) {
+      if (++judged == atStep) whenJudged();
+    };
+    RunRecorder recorder(simulated.station, keeper, StationContext());
+    simulated.form.DutSerialEdit.text = "4711";
+    StartBtnClick(simulated.run);
+    for (int t = 0; t < 600000 && (simulated.run.Running || simulated.form.StepTimer.enabled);
+         t += 10) {
+      clock.Advance(10);
+      if (simulated.form.StepTimer.enabled) StepTimerTimer(simulated.run);
+      simulated.port.Pump();
+    }
+    ASSERT_FALSE(simulated.run.Running);
+  }
+
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  sim::Instrument instrument{sim::SimOptions{}};
+  testing::SimulatedStation simulated;
+  std::vector<std::string> reports;
+  RecordKeeper keeper;
+};
+
+// Every step of the only run in `store`, checked to be there once.
+void ExpectWholeRun(RecordStore& store, int steps) {
+  std::vector<StoredRun> runs;
+  std::string error;
+  ASSERT_TRUE(store.Runs({}, runs, error)) << error;
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].end.endedBy, "completed");
+  EXPECT_EQ(runs[0].end.verdict, "PASS");
+  std::vector<StepRecord> stored;
+  ASSERT_TRUE(store.Steps(runs[0].run.runId, stored, error)) << error;
+  ASSERT_EQ(static_cast<int>(stored.size()), steps);
+  for (int i = 0; i < steps; ++i) EXPECT_EQ(stored[i].seq, i + 1);
+}
+
+// Files may grow no further than they are: the disk is full for this process.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);  // a write that does not fit fails instead
+  }
+  ~FullDisk() { Free(); }
+  void Fill(const fs::path& folder) {
+    rlim_t largest = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file()) largest = std::max<rlim_t>(largest, entry.file_size());
+    }
+    rlimit full = saved_;
+    full.rlim_cur = largest;
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  void Free() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST(RecordKeepingTest, AFullDiskIsReportedOnceAndTheRunIsWholeWhenSpaceIsBack) {
+  testing::TempFolder folder;
+  const fs::path data = folder.Path() / "HVT-7000";
+  SqliteStore store((folder.Path() / "results.db").string());
+  RecordedRun recorded(data, store, nullptr);
+  FullDisk disk;
+  recorded.Run(10, 3, [&] { disk.Fill(folder.Path()); });
+  EXPECT_EQ(recorded.reports.size(), 1u) << "reported once, not once per record";
+  ASSERT_FALSE(recorded.reports.empty());
+  EXPECT_FALSE(recorded.reports[0].empty()) << "the store's own reason is given";
+  EXPECT_GT(recorded.keeper.Waiting(), 0);
+  EXPECT_FALSE(recorded.keeper.Retry()) << "still full";
+  disk.Free();
+  EXPECT_TRUE(recorded.keeper.Retry());
+  EXPECT_EQ(recorded.keeper.Waiting(), 0);
+  ExpectWholeRun(store, 10);
+}
+
+TEST(RecordKeepingTest, AServerThatGoesAwayGetsEveryStepOnceWhenItIsBack) {
+  const std::string url = testing::FreshPostgresDatabase();
+  const char* control = std::getenv("HVT_TEST_PG_CONTROL");
+  if (url.empty() || !control) {
+    ASSERT_FALSE(testing::PostgresRequired()) << "the test command's server cannot be reached";
+    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
+  }
+  const std::string folderAndPort =
+      std::string(std::getenv("HVT_TEST_PG_DIR")) + " " + std::getenv("HVT_TEST_PG_PORT");
+  const auto server = [&](const char* command) {
+    return std::system((std::string(control) + " " + command + " " + folderAndPort).c_str()) == 0;
+  };
+  testing::TempFolder folder;
+  const fs::path data = folder.Path() / "HVT-7000";
+  fs::create_directories(data);
+  StationStore stations(url, data.string());
+  RecordedRun recorded(data, stations.Store(), stations.Forwarding());
+  bool stopped = false;
+  recorded.Run(20, 7, [&] { stopped = server("stop"); });
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(recorded.reports.empty()) << "the station's own store took every record";
+  EXPECT_GE(recorded.keeper.Waiting(), 14) << "13 steps and the end wait for the server";
+  ASSERT_TRUE(server("start"));
+  EXPECT_TRUE(recorded.keeper.Retry());
+  EXPECT_EQ(recorded.keeper.Waiting(), 0);
+  PostgresStore plant(url);
+  ExpectWholeRun(plant, 20);
+}
+
+}  // namespace
+}  // namespace hvt::records
