@@ -14,7 +14,7 @@ RecordsKeeping::RecordsKeeping(Station& station, const std::string& storeSetting
     : QObject(window), window_(window), statusLabel_(statusLabel) {
   store_ = std::make_unique<records::StationStore>(storeSetting, station.form.DataRoot);
   keeper_ = std::make_unique<records::RecordKeeper>(
-      store_->Store(), [this](const std::string& why) { Report(why); }, store_->Forwarding());
+      store_->Store(), [this](const std::string& why) { Report(why); });
   recorder_ = std::make_unique<records::RunRecorder>(station, *keeper_, records::StationContext());
   retryTimer_ = new QTimer(this);
   retryTimer_->setInterval(kRecordsRetryMs);
@@ -23,8 +23,6 @@ RecordsKeeping::RecordsKeeping(Station& station, const std::string& storeSetting
     Render();
   });
   retryTimer_->start();
-  // Records left for a plant's server by an earlier session go as soon as it answers.
-  Retry();
 }
 
 RecordsKeeping::~RecordsKeeping() = default;

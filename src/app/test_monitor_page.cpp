@@ -40,6 +40,8 @@ constexpr int kBannerTop = 22;
 constexpr int kBannerLineHeight = 22;
 constexpr int kBannerMiddle = 30;
 constexpr int kBannerTesterLeft = 982;
+constexpr int kUnitFieldsLeft = 330;
+constexpr int kUnitFieldWidth = 170;
 const char* const kBannerLabelStyle = "color: white; font-size: 12px; font-weight: bold;";
 
 }  // namespace
@@ -128,18 +130,22 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   loadedProcedure_->setWordWrap(true);
   loadedProcedure_->setStyleSheet(QStringLiteral("color: yellow; font-size: 11px;"));
   loadedProcedure_->setObjectName(QStringLiteral("LoadedProcedure"));
-  // The unit under test and the operator, for the run's record.
-  const auto unitField = [this](const QString& caption, const Edit& edit, int top) {
+  // The unit under test and the operator, for the run's record: in the banner, between
+  // the model and the functions.
+  const auto unitField = [this](const QString& caption, const Edit& edit, int left) {
     auto* label = new QLabel(caption, testStatusPanel_);
-    label->setGeometry(1078, top, 182, 20);
+    label->setGeometry(left, 10, kUnitFieldWidth, 20);
     label->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
     auto* field = new QLineEdit(testStatusPanel_);
-    field->setGeometry(1078, top + 20, 182, 26);
+    field->setGeometry(left, 32, kUnitFieldWidth, 26);
+    field->setAccessibleName(caption);
     ApplyTyping(field, edit.typing, edit.maxLength);
     return field;
   };
-  dutSerialEdit_ = unitField(QString::fromLatin1(kDutSerialCaption), form.DutSerialEdit, 88);
-  operatorEdit_ = unitField(QString::fromLatin1(kOperatorCaption), form.OperatorEdit, 146);
+  dutSerialEdit_ =
+      unitField(QString::fromLatin1(kDutSerialCaption), form.DutSerialEdit, kUnitFieldsLeft);
+  operatorEdit_ = unitField(QString::fromLatin1(kOperatorCaption), form.OperatorEdit,
+                            kUnitFieldsLeft + kUnitFieldWidth + 12);
   dutSerialEdit_->installEventFilter(this);
   connect(dutSerialEdit_, &QLineEdit::textEdited, this,
           [this](const QString& text) { host_.Form().DutSerialEdit.text = FromQt(text); });

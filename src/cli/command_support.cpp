@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "download/download.h"
+#include "files/file_frame.h"
 #include "link/port_panel.h"
 #include "platform/platform.h"
 #include "station/step_timer.h"
@@ -47,6 +48,7 @@ bool LoadFile(Station& station, const std::string& file, std::ostream& err,
     err << "hvtctl: cannot read " << file << ": " << error << "\n";
     return false;
   }
+  station.form.ProDesGroupBox.caption = FileNameOf(file);  // as Open names it
   return true;
 }
 

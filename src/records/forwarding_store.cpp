@@ -9,8 +9,7 @@ constexpr int kHandOnBatch = 100;
 
 bool ForwardingStore::Write(const Record& record, std::string& error) {
   if (!local_.Write(record, error)) return false;
-  std::string unreachable;
-  HandOn(unreachable);  // the record is safe; the server's answer only decides when it goes
+  if (kept_) kept_();  // the record is safe; the hand-on decides when the server gets it
   return true;
 }
 

@@ -1,9 +1,11 @@
-// A plant's server behind the station's own store: every record is first kept in the
-// station's SQLite store, with an outbox, and then handed on to the server in order. What
-// the server did not take waits in the outbox and goes when it answers again; a record it
-// got twice (the station died between the two) it keeps once.
+// A plant's server behind the station's own store: every record is kept in the station's
+// SQLite store, with an outbox, and handed on to the server in order by HandOn (called by
+// a Forwarder in the background, and once more at the end of a command). What the server
+// did not take waits in the outbox and goes when it answers again; a record it got twice
+// (the station died between the two, two hand-ons met) it keeps once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@ namespace hvt::records {
 
 class ForwardingStore : public RecordStore {
  public:
-  ForwardingStore(SqliteStore& local, RecordStore& plant) : local_(local), plant_(plant) {}
+  // `kept` hears of every record kept locally (to hand it on soon).
+  ForwardingStore(SqliteStore& local, RecordStore& plant, std::function<void()> kept = {})
+      : local_(local), plant_(plant), kept_(std::move(kept)) {}
 
   // True once the station's own store took the record; the server gets it now or later.
   bool Write(const Record& record, std::string& error) override;
@@ -29,6 +33,7 @@ class ForwardingStore : public RecordStore {
  private:
   SqliteStore& local_;
   RecordStore& plant_;
+  std::function<void()> kept_;
 };
 
 }  // namespace hvt::records

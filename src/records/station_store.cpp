@@ -9,7 +9,9 @@ StationStore::StationStore(const std::string& setting, const std::string& dataRo
   if (IsPostgresUrl(setting)) {
     local_ = std::make_unique<SqliteStore>(localPath, true);
     plant_ = std::make_unique<PostgresStore>(setting);
-    forwarding_ = std::make_unique<ForwardingStore>(*local_, *plant_);
+    forwarder_ = std::make_unique<Forwarder>(localPath, setting);
+    forwarding_ =
+        std::make_unique<ForwardingStore>(*local_, *plant_, [this] { forwarder_->Nudge(); });
     description_ = setting;
   } else {
     description_ = setting.empty() ? localPath : setting;

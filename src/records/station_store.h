@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "records/forwarder.h"
 #include "records/forwarding_store.h"
 #include "records/postgres_store.h"
 #include "records/sqlite_store.h"
@@ -21,7 +22,7 @@ class StationStore {
 
   // Where records are written.
   RecordStore& Store();
-  // The hand-on to a plant's server, when there is one.
+  // The hand-on to a plant's server, when there is one (it also goes on in the background).
   ForwardingStore* Forwarding() { return forwarding_.get(); }
   // Where records are read back from: the server when there is one.
   RecordStore& Reader();
@@ -32,6 +33,7 @@ class StationStore {
   std::unique_ptr<SqliteStore> local_;
   std::unique_ptr<PostgresStore> plant_;
   std::unique_ptr<ForwardingStore> forwarding_;
+  std::unique_ptr<Forwarder> forwarder_;
   std::string description_;
 };
 
