@@ -18,11 +18,11 @@
 #include "link/pace.h"
 #include "link/port_panel.h"
 #include "platform/ui.h"
-#include "run/step_timer.h"
-#include "shell/hvt_form.h"
 #include "sim/clocked_port.h"
 #include "sim/instrument.h"
 #include "station/session.h"
+#include "station/station.h"
+#include "station/step_timer.h"
 
 namespace {
 
@@ -44,19 +44,20 @@ double TimedDownload(int steps, const hvt::sim::SimOptions& options, hvt::Pace* 
   CountingClock clock;
   hvt::sim::Instrument instrument(options);
   hvt::sim::ClockedPort port(clock, instrument);
-  hvt::HvtForm form(ui, clock, port);
-  form.LinkPace = pace;
-  hvt::InitSession(form, {"/tmp/hvt-bench/HVT-7000", ""});
-  hvt::SetComPortOkBtnClick(form);
+  hvt::Station station(ui, clock, port);
+  hvt::HvtForm& form = station.form;
+  station.link.LinkPace = pace;
+  hvt::InitSession(station, {"/tmp/hvt-bench/HVT-7000", ""});
+  hvt::SetComPortOkBtnClick(station.link);
   form.ProDesGrid.SetRowCount(steps + 1);
   for (int row = 1; row <= steps; ++row) hvt::WriteDefaultStep(form, row);
   hvt::RenumberSteps(form.ProDesGrid);
   const auto start = std::chrono::steady_clock::now();
   hvt::ProDesLoadBtnClick(form);
-  hvt::StepTimerTimer(form);
+  hvt::StepTimerTimer(station.run);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return form.Downloaded ? ms : -1;
+  return station.run.Downloaded ? ms : -1;
 }
 
 void PacesCompared(benchmark::State& state) {
@@ -88,9 +89,10 @@ void DownloadOnTheRealClock(benchmark::State& state) {
     CountingClock clock;
     hvt::sim::Instrument instrument({});
     hvt::sim::ClockedPort port(clock, instrument);
-    hvt::HvtForm form(ui, clock, port);
-    hvt::InitSession(form, {"/tmp/hvt-bench/HVT-7000", ""});
-    hvt::SetComPortOkBtnClick(form);
+    hvt::Station station(ui, clock, port);
+    hvt::HvtForm& form = station.form;
+    hvt::InitSession(station, {"/tmp/hvt-bench/HVT-7000", ""});
+    hvt::SetComPortOkBtnClick(station.link);
     form.ProDesGrid.SetRowCount(steps + 1);
     for (int row = 1; row <= steps; ++row) hvt::WriteDefaultStep(form, row);
     hvt::RenumberSteps(form.ProDesGrid);
@@ -98,10 +100,10 @@ void DownloadOnTheRealClock(benchmark::State& state) {
     clock.waitedMs = 0;
     const auto start = std::chrono::steady_clock::now();
     hvt::ProDesLoadBtnClick(form);
-    hvt::StepTimerTimer(form);
+    hvt::StepTimerTimer(station.run);
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!form.Downloaded) state.SkipWithError("the download failed");
+    if (!station.run.Downloaded) state.SkipWithError("the download failed");
     ratio = wallMs / static_cast<double>(clock.waitedMs);
   }
   state.counters["wall_to_waits"] = ratio;

@@ -36,7 +36,7 @@ struct Station {
   NoUi ui;
   hvt::SystemClock clock;
   NoPort port;
-  hvt::HvtForm form{ui, clock, port};
+  hvt::HvtForm form{ui, clock};
   Station() {
     form.ModelName = "HVT-7240";
     form.ProDesGrid.SetRowCount(kSteps + 1);

@@ -119,6 +119,7 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   recordsWaiting_ = new QLabel(this);
   recordsWaiting_->setObjectName(QStringLiteral("RecordsWaiting"));
   recordsWaiting_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  recordsWaiting_->setContentsMargins(0, 0, 8, 0);
   statusBar()->addPermanentWidget(recordsWaiting_);
   recordsKeeping_ = new RecordsKeeping(*station_, records.store, this, recordsWaiting_);
   Render();

@@ -164,6 +164,7 @@ TEST(HvtctlProgramTest, EveryExitCodeMeansOneThing) {
       {"every step passed", "run --port 2" + file, 0},
       {"a unit that failed", "run --port 3" + file, 1},
       {"no tester on the port", "run --port 9" + file, 2},
+      {"records that could not be stored", "run --port 2 --store /proc/none/results.db" + file, 2},
       {"a refused download", "download --port 4" + file, 3},
       {"a refused download in a run", "run --port 5" + file, 3},
       {"a usage error", "run --port 2 --loops 0" + file, 64},
