@@ -70,6 +70,7 @@ bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& valu
     const int columns = PQnfields(result);
     for (int row = 0; row < PQntuples(result); ++row) {
       std::vector<std::string> cells;
+      cells.reserve(static_cast<size_t>(columns));
       for (int column = 0; column < columns; ++column) {
         cells.emplace_back(PQgetvalue(result, row, column));
       }

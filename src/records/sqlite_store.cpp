@@ -20,7 +20,7 @@ std::string Message(sqlite3* db) {
 // One prepared statement, finalized when it goes.
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+  Statement(sqlite3* db, const std::string& sql) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
       statement_ = nullptr;
     }
@@ -48,7 +48,6 @@ class Statement {
   sqlite3_stmt* get() const { return statement_; }
 
  private:
-  sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
 };
 
