@@ -59,8 +59,18 @@ void Instrument::Receive(std::int64_t nowMs, const std::string& bytes) {
     std::string line = std::move(partial_);
     partial_.clear();
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    HandleLine(nowMs, line);
+    HandleLine(ArrivalOf(nowMs, line.size() + 1), line);
   }
+}
+
+std::int64_t Instrument::ArrivalOf(std::int64_t sentMs, size_t characters) {
+  if (options_.lineBaud <= 0) return sentMs;
+  // 10 bits a character (8N1); a command's last character comes after those before it.
+  const std::int64_t transferMs =
+      (static_cast<std::int64_t>(characters) * 10 * 1000 + options_.lineBaud - 1) /
+      options_.lineBaud;
+  commandsFreeAt_ = std::max(sentMs, commandsFreeAt_) + transferMs;
+  return commandsFreeAt_;
 }
 
 void Instrument::ResetLine() {
@@ -110,7 +120,11 @@ void Instrument::Reply(std::int64_t now, const std::string& text) {
           ? (static_cast<std::int64_t>(line.size()) * 10 * 1000 + options_.lineBaud - 1) /
                 options_.lineBaud
           : 0;
-  const std::int64_t at = now + options_.replyDelayMs + characterMs;
+  std::int64_t at = now + options_.replyDelayMs + characterMs;
+  if (options_.lateQueries.count(queries_) != 0) at += options_.lateByMs;
+  // Replies leave in the order of their queries.
+  at = std::max(at, repliesFreeAt_);
+  if (!options_.lateQueries.empty()) repliesFreeAt_ = at;
   if (options_.splitGapMs > 0 && line.size() > 1) {
     const size_t half = line.size() / 2;
     Queue(at, line.substr(0, half));

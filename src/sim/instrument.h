@@ -40,6 +40,8 @@ class Instrument : public LineDevice {
   int CommandsHandled() const { return commands_; }
 
  private:
+  // When a command of `characters` sent at `sentMs` is all in.
+  std::int64_t ArrivalOf(std::int64_t sentMs, size_t characters);
   struct Output {
     std::int64_t at;
     std::string text;
@@ -76,6 +78,8 @@ class Instrument : public LineDevice {
   bool lineUp_ = true;
   int commands_ = 0;
   int queries_ = 0;
+  std::int64_t repliesFreeAt_ = 0;   // behind a late reply
+  std::int64_t commandsFreeAt_ = 0;  // a real-rate line: when the last command was all in
   std::int64_t testEndsAt_ = -1;
   int testsRun_ = 0;
   int lastTestStep_ = 0;

@@ -26,7 +26,8 @@ const char* const kSimUsage =
     "  --step-result N=TEXT    judgement of step N (PASS, HI, LO, ARC, ...); sets the\n"
     "                          scenario to steps; steps not named pass\n"
     "  --reply-delay MS        time from a query to its reply (default 2)\n"
-    "  --line-baud B           a reply also takes its characters' time at B baud\n"
+    "  --line-baud B           a line at B baud: each command takes its characters' time\n"
+    "                          to arrive, each reply its characters' time to leave\n"
     "\n"
     "Faults:\n"
     "  --no-reply-to N         no reply to the Nth query (counted from 1)\n"
@@ -35,6 +36,7 @@ const char* const kSimUsage =
     "  --error-after-step N[:CODE]\n"
     "                          SYST:ERR? reports CODE (default 32) once while step N is\n"
     "                          selected, as after a refused download of that step\n"
+    "  --late-replies N,N,...  these queries (counted from 1) are answered 250 ms late\n"
     "  --no-idn                no answer to *IDN?\n"
     "  --close-after N         the line goes away after N commands (a pulled cable)\n"
     "\n"
@@ -96,6 +98,21 @@ std::optional<std::string> ApplyErrorAfterStep(const std::string& value, Program
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyLateReplies(const std::string& value, ProgramOptions& o) {
+  size_t start = 0;
+  while (start <= value.size()) {
+    const size_t comma = value.find(',', start);
+    int query = 0;
+    if (!ReadInt(value.substr(start, comma - start), 1, 1000000, query)) {
+      return "query numbers from 1, separated by commas";
+    }
+    o.instrument.lateQueries.insert(query);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return std::nullopt;
+}
+
 // Every option that takes a value, in the order of the usage text.
 const std::vector<std::pair<std::string, Apply>>& ValueOptions() {
   static const std::vector<std::pair<std::string, Apply>> kOptions = {
@@ -145,6 +162,7 @@ const std::vector<std::pair<std::string, Apply>>& ValueOptions() {
          return Whole(v, 1, 60000, o.instrument.splitGapMs, "milliseconds 1..60000");
        }},
       {"--error-after-step", ApplyErrorAfterStep},
+      {"--late-replies", ApplyLateReplies},
       {"--close-after",
        [](const std::string& v, ProgramOptions& o) {
          return Whole(v, 1, 1000000, o.instrument.closeAfterCommands, "a count from 1");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace hvt::sim {
@@ -22,7 +23,9 @@ struct SimOptions {
   Scenario scenario = Scenario::AllPass;
   std::map<int, std::string> perStepJudgement;  // step -> "PASS", "HI", "LO", "ARC", ...
   int replyDelayMs = 2;                         // from a query to its reply
-  int lineBaud = 0;  // when set, a reply also takes its characters' time at this baud rate
+  // When set, the line runs at this baud rate: a command takes its characters' time to
+  // arrive, one after the other, and a reply its characters' time to leave.
+  int lineBaud = 0;
 
   // Faults, each off at 0 or empty.
   int noReplyToQuery = 0;  // the Nth query (from 1) gets no reply
@@ -32,6 +35,10 @@ struct SimOptions {
   int errorCode = 32;
   bool noIdentity = false;     // no answer to *IDN?
   int closeAfterCommands = 0;  // the line goes away after this many commands
+  // These queries (counted from 1) are answered lateByMs later than usual; every reply
+  // after one still comes in order behind it.
+  std::set<int> lateQueries;
+  int lateByMs = 250;
 };
 
 }  // namespace hvt::sim

@@ -22,8 +22,9 @@ struct Outcome {
   std::int64_t elapsedMs = 0;
 };
 
-// Connects and downloads a three-step procedure (ACW, IR, GB) with the given pace.
-Outcome Download(const sim::SimOptions& options, Pace* pace) {
+// Connects and downloads a procedure of `steps` steps (ACW, IR, GB, ACW, ...) with the
+// given pace.
+Outcome Download(const sim::SimOptions& options, Pace* pace, int steps = 3) {
   testing::TempFolder folder;
   testing::FakeUi ui;
   testing::VirtualClock clock;
@@ -39,10 +40,10 @@ Outcome Download(const sim::SimOptions& options, Pace* pace) {
   outcome.connected = link.Connected();
   if (outcome.connected) {
     const char* functions[] = {"ACW", "IR", "GB"};
-    form.ProDesGrid.SetRowCount(4);
-    for (int row = 1; row <= 3; ++row) {
-      form.ProDesGrid.SetCell(kColFunction, row, functions[row - 1]);
-      ApplyFunctionDefaults(form, row, functions[row - 1]);
+    form.ProDesGrid.SetRowCount(steps + 1);
+    for (int row = 1; row <= steps; ++row) {
+      form.ProDesGrid.SetCell(kColFunction, row, functions[(row - 1) % 3]);
+      ApplyFunctionDefaults(form, row, functions[(row - 1) % 3]);
     }
     RenumberSteps(form.ProDesGrid);
     ProDesLoadBtnClick(form);
@@ -60,14 +61,15 @@ struct PaceCase {
   void (*set)(sim::SimOptions&);
 };
 
+// Each instrument behaviour through a 100-step download.
 class PaceTest : public ::testing::TestWithParam<PaceCase> {};
 
 TEST_P(PaceTest, TheFastPaceSendsTheSameLinesWithTheSameOutcome) {
   sim::SimOptions options;
   GetParam().set(options);
   FastPace fast;
-  const Outcome standard = Download(options, nullptr);
-  const Outcome quick = Download(options, &fast);
+  const Outcome standard = Download(options, nullptr, 100);
+  const Outcome quick = Download(options, &fast, 100);
   EXPECT_EQ(quick.lines, standard.lines);
   EXPECT_EQ(quick.messages, standard.messages);
   EXPECT_EQ(quick.connected, standard.connected);
@@ -92,7 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"CharacterTimeAt9600", [](sim::SimOptions& o) { o.lineBaud = 9600; }},
         PaceCase{"SplitReplies", [](sim::SimOptions& o) { o.splitGapMs = 100; }},
         PaceCase{"SplitPastThePause", [](sim::SimOptions& o) { o.splitGapMs = 200; }},
-        PaceCase{"CablePulled", [](sim::SimOptions& o) { o.closeAfterCommands = 50; }}),
+        PaceCase{"CablePulled", [](sim::SimOptions& o) { o.closeAfterCommands = 50; }},
+        // Three replies later than the standard time, each behind a reply in time.
+        PaceCase{"ScatteredLateReplies",
+                 [](sim::SimOptions& o) {
+                   o.lateQueries = {8, 20, 33};
+                 }},
+        PaceCase{"ScatteredLateRepliesAt9600",
+                 [](sim::SimOptions& o) {
+                   o.lateQueries = {8, 20, 33};
+                   o.lineBaud = 9600;
+                 }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(FastPaceTest, AHealthyDownloadIsAtLeastTwentyTimesFaster) {
@@ -102,6 +114,27 @@ TEST(FastPaceTest, AHealthyDownloadIsAtLeastTwentyTimesFaster) {
   ASSERT_TRUE(quick.downloaded);
   EXPECT_GE(standard.elapsedMs, 20 * quick.elapsedMs)
       << standard.elapsedMs << " ms against " << quick.elapsedMs << " ms";
+}
+
+// Late replies scattered through a 100-step download: the same lines as the standard pace,
+// and after each the fast pace comes back, so that the download costs little more than a
+// healthy one.
+TEST(FastPaceTest, AfterEachLateReplyTheFastPaceComesBack) {
+  sim::SimOptions late;
+  late.lateQueries = {150, 900, 1600};
+  FastPace fast;
+  const Outcome standard = Download(late, nullptr, 100);
+  const Outcome quick = Download(late, &fast, 100);
+  ASSERT_TRUE(standard.downloaded);
+  EXPECT_EQ(quick.lines, standard.lines);
+  EXPECT_EQ(quick.messages, standard.messages);
+  EXPECT_TRUE(quick.downloaded);
+  EXPECT_EQ(fast.Recoveries(), 3);
+  EXPECT_FALSE(fast.Slowed());
+  FastPace healthyPace;
+  const Outcome healthy = Download({}, &healthyPace, 100);
+  EXPECT_LT(quick.elapsedMs, healthy.elapsedMs + 3 * 1000)
+      << quick.elapsedMs << " ms against " << healthy.elapsedMs << " ms without late replies";
 }
 
 TEST(FastPaceTest, TheStatusBarSaysWhenItIsOn) {

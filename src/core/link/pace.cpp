@@ -1,5 +1,7 @@
 #include "link/pace.h"
 
+#include <algorithm>
+
 namespace hvt {
 namespace {
 
@@ -33,9 +35,23 @@ void FastPace::AfterLine(Clock& clock, int standardMs) {
   if (slowed_) clock.Sleep(standardMs);
 }
 
+void FastPace::Discarded(const std::string& text) {
+  owedLines_ = std::max(0, owedLines_ - LineEnds(text));
+}
+
+void FastPace::Took(const std::string& text) {
+  owedLines_ = std::max(0, owedLines_ - LineEnds(text));
+  const bool lineEnded = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+  if (slowed_ && owedLines_ == 0 && lineEnded) {
+    slowed_ = false;
+    ++recoveries_;
+  }
+}
+
 void FastPace::BeforeRead(SerialPort& port, Clock& clock, std::string& pending, int extraMs,
                           int lines) {
   readSinceLine_ = true;
+  owedLines_ += lines;
   if (slowed_) {
     clock.Sleep(extraMs);
     return;

@@ -51,7 +51,8 @@ void SendCommand(Link& link, const std::string& command) {
   }
   link.LastCommand.clear();
   PaceOf(link).BeforeLine(form.clock);
-  link.HVTCom.ReadText();  // a synchronous exchange starts from an empty receive buffer
+  // A synchronous exchange starts from an empty receive buffer.
+  PaceOf(link).Discarded(link.HVTCom.ReadText());
   link.HVTCom.WriteText(command + "\n");
   link.LastCommand = command;
   link.PendingReply.clear();
@@ -80,6 +81,7 @@ std::string ReadReplyAfter(Link& link, int extraMs, int lines, bool& lineEnded) 
     reply += link.HVTCom.ReadText();
     if (reply.empty() || extraReads > kMaxExtraReads) break;
   }
+  PaceOf(link).Took(reply);
   lineEnded = EndsWithLineEnd(reply);
   if (lineEnded) reply.resize(reply.size() - 2);
   return reply;

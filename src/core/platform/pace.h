@@ -18,6 +18,8 @@ class Pace {
   virtual void LinkOpened() {}
   // A line is about to go out.
   virtual void BeforeLine(Clock&) {}
+  // What the port held when the line went out (the exchange starts from an empty buffer).
+  virtual void Discarded(const std::string&) {}
   // A line went out; `standardMs` is the standard pause after it.
   virtual void AfterLine(Clock& clock, int standardMs) = 0;
   // Before a reply is read: the standard pace waits `extraMs` more. A faster pace may
@@ -25,6 +27,8 @@ class Pace {
   // soon as `lines` line ends are in, but not before the standard time when they are not.
   virtual void BeforeRead(SerialPort& port, Clock& clock, std::string& pending, int extraMs,
                           int lines) = 0;
+  // All that a read took (its line ends included), after BeforeRead.
+  virtual void Took(const std::string&) {}
   virtual bool Fast() const = 0;
 };
 
