@@ -9,6 +9,9 @@
 #ifdef HVT_RECORDS
 #include "results_command.h"
 #endif
+#ifdef HVT_PORTS_LIST
+#include "ports_command.h"
+#endif
 #include "link/pace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -45,6 +48,7 @@ struct Arguments {
   CLI::App* runCommand = nullptr;
   CLI::App* send = nullptr;
   CLI::App* resultsCommand = nullptr;
+  CLI::App* portsCommand = nullptr;
 #ifdef HVT_RECORDS
   ResultsOptions results;
 #endif
@@ -136,6 +140,10 @@ void DefineCommands(CLI::App& app, Arguments& a) {
 #ifdef HVT_RECORDS
   DefineResults(app, a);
 #endif
+#ifdef HVT_PORTS_LIST
+  a.portsCommand = app.add_subcommand(
+      "ports", "list the serial devices and the device each port number reaches");
+#endif
 }
 
 // A parse error: a word where a command belongs that is none is named.
@@ -147,11 +155,13 @@ int UsageError(const CLI::App& app, const Arguments& a, const CLI::ParseError& e
     const bool known = word == a.identify->get_name() || word == a.checkCommand->get_name() ||
                        word == a.download->get_name() || word == a.runCommand->get_name() ||
                        word == a.send->get_name() ||
-                       (a.resultsCommand && word == a.resultsCommand->get_name());
+                       (a.resultsCommand && word == a.resultsCommand->get_name()) ||
+                       (a.portsCommand && word == a.portsCommand->get_name());
     if (!known) {
       std::cerr << "hvtctl: unknown command '" << word
                 << "' (commands: identify, check, download, run, send"
-                << (a.resultsCommand ? ", results" : "") << ")\n";
+                << (a.resultsCommand ? ", results" : "") << (a.portsCommand ? ", ports" : "")
+                << ")\n";
       return kExitUsage;
     }
     break;
@@ -171,6 +181,9 @@ int RunCommand(Station& station, const Arguments& a) {
 }
 
 int Execute(const Arguments& a) {
+#ifdef HVT_PORTS_LIST
+  if (a.portsCommand && *a.portsCommand) return Ports(DefaultDataRoot(), std::cout);
+#endif
 #ifdef HVT_RECORDS
   // Reading the records needs no port and no instrument.
   if (a.resultsCommand && *a.resultsCommand) {

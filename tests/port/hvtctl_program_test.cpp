@@ -178,6 +178,25 @@ TEST(HvtctlProgramTest, EveryExitCodeMeansOneThing) {
   }
 }
 
+// Which device each port number reaches: the simulator's link, a link leading nowhere.
+TEST(HvtctlProgramTest, PortsSaysWhichDeviceEachPortNumberReaches) {
+  testing::TempFolder home;
+  const fs::path ports = home.Path() / "HVT-7000" / "ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "6"});
+  ASSERT_TRUE(sim.WaitFor(ports / "COM6"));
+  fs::create_symlink(home.Path() / "no-adapter", ports / "COM7");
+  std::string output;
+  EXPECT_EQ(Hvtctl(home.Path(), "ports", output), 0) << output;
+  EXPECT_NE(output.find("Serial devices:"), std::string::npos) << output;
+  EXPECT_NE(output.find("  6  " + (ports / "COM6").string() + " -> /dev/pts/"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("(the simulator)"), std::string::npos) << output;
+  EXPECT_NE(output.find("  7  " + (ports / "COM7").string() + " -> " +
+                        (home.Path() / "no-adapter").string() + "  (leads nowhere)"),
+            std::string::npos)
+      << output;
+}
+
 TEST(HvtctlProgramTest, WithoutHomeItSaysWhereTheDataFolderWent) {
   testing::TempFolder place;
   const std::string command = "cd " + place.Path().string() + " && env -u HOME " + HVTCTL_PROGRAM +
