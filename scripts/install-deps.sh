@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 googletest
   xvfb xauth
   clang-format clang-tidy git
-  libsqlite3-dev libpq-dev libssl-dev postgresql libserialport-dev
+  libsqlite3-dev libpq-dev libssl-dev postgresql libserialport-dev dpkg-dev
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, runs clang-tidy, builds everything and
-# runs every test: the release build with warnings as errors, the core and simulator tests
-# under ASan and UBSan, and the Windows build of the core, the simulator, hvtctl and their
-# tests, run under Wine.
+# runs every test: the release build with warnings as errors and its Debian package, the
+# core and simulator tests under ASan and UBSan, and the Windows build of the core, the
+# simulator, hvtctl and their tests, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +31,7 @@ cmake --preset default
 scripts/check-tidy.sh
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+scripts/package-check.sh
 
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
