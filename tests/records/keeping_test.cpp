@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 
 #include "designer/step_record.h"
 #include "download/download.h"
@@ -119,29 +120,52 @@ TEST(RecordKeepingTest, AFullDiskIsReportedOnceAndTheRunIsWholeWhenSpaceIsBack) 
   ExpectWholeRun(store, 10);
 }
 
+// A server of this test's own, so that stopping it disturbs no other test.
+class OwnServer {
+ public:
+  OwnServer() {
+    const char* control = std::getenv("HVT_TEST_PG_CONTROL");
+    if (!control || !*control) return;
+    control_ = control;
+    std::random_device random;
+    port_ = std::to_string(40000 + random() % 10000);
+    folder_ = (home_.Path() / "server").string();
+    if (Run("init")) url_ = "postgresql://postgres@/postgres?host=" + folder_ + "&port=" + port_;
+  }
+  ~OwnServer() {
+    if (!url_.empty()) Run("stop");
+  }
+  const std::string& Url() const { return url_; }
+  bool Run(const char* command) {
+    return std::system((control_ + " " + command + " " + folder_ + " " + port_).c_str()) == 0;
+  }
+
+ private:
+  testing::TempFolder home_;
+  std::string control_;
+  std::string folder_;
+  std::string port_;
+  std::string url_;
+};
+
 TEST(RecordKeepingTest, AServerThatGoesAwayGetsEveryStepOnceWhenItIsBack) {
-  const std::string url = testing::FreshPostgresDatabase();
-  const char* control = std::getenv("HVT_TEST_PG_CONTROL");
-  if (url.empty() || !control) {
-    ASSERT_FALSE(testing::PostgresRequired()) << "the test command's server cannot be reached";
+  OwnServer server;
+  if (server.Url().empty()) {
+    ASSERT_FALSE(testing::PostgresRequired()) << "no PostgreSQL server could be started";
     GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
   }
-  const std::string folderAndPort =
-      std::string(std::getenv("HVT_TEST_PG_DIR")) + " " + std::getenv("HVT_TEST_PG_PORT");
-  const auto server = [&](const char* command) {
-    return std::system((std::string(control) + " " + command + " " + folderAndPort).c_str()) == 0;
-  };
+  const std::string url = server.Url();
   testing::TempFolder folder;
   const fs::path data = folder.Path() / "HVT-7000";
   fs::create_directories(data);
   StationStore stations(url, data.string());
   RecordedRun recorded(data, stations.Store(), stations.Forwarding());
   bool stopped = false;
-  recorded.Run(20, 7, [&] { stopped = server("stop"); });
+  recorded.Run(20, 7, [&] { stopped = server.Run("stop"); });
   ASSERT_TRUE(stopped);
   EXPECT_TRUE(recorded.reports.empty()) << "the station's own store took every record";
   EXPECT_GE(recorded.keeper.Waiting(), 14) << "13 steps and the end wait for the server";
-  ASSERT_TRUE(server("start"));
+  ASSERT_TRUE(server.Run("start"));
   EXPECT_TRUE(recorded.keeper.Retry());
   EXPECT_EQ(recorded.keeper.Waiting(), 0);
   PostgresStore plant(url);
