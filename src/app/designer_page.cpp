@@ -132,6 +132,10 @@ bool DesignerPage::eventFilter(QObject* watched, QEvent* event) {
   }
   // Keys of the grid itself; an open editor takes its own keys (see the delegate).
   if (watched == proDesGrid_ && event->type() == QEvent::KeyPress && !host_.Rendering()) {
+    if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+      host_.Handle(ProDesGridUndoDelete);
+      return true;
+    }
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:

@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
                            app::FromQt(options.value(stationOptions.trace)), gapMs,
                            {app::FromQt(options.value(stationOptions.store)),
-                            options.isSet(stationOptions.requireSerial)});
+                            options.isSet(stationOptions.requireSerial), true});
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
     CloseOnStopSignals(window);

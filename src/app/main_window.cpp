@@ -6,14 +6,18 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "automation.h"
 #include "designer_page.h"
+#include "files/procedure_buttons.h"
 #include "link/link_status.h"
 #include "link/pace.h"
 #include "link/port_panel.h"
@@ -25,6 +29,7 @@
 #include "shell/window_texts.h"
 #include "station/session.h"
 #include "station/step_timer.h"
+#include "station_memory.h"
 #include "terminal/terminal.h"
 #include "terminal_page.h"
 #include "test_monitor_page.h"
@@ -97,6 +102,10 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   QLocale::setDefault(QLocale::c());  // every number shown or parsed uses '.'
   InitSession(*station_, {dataRoot, programFile});
   station_->form.SerialRequired = records.requireSerial;
+  if (records.remember) {
+    memory_ = std::make_unique<StationMemory>();
+    memory_->RecallPort(station_->form);
+  }
 
   port_->SetRxCharHandler([this](int count) { HVTComRxChar(station_->run, count); });
   portWatcher_ = new PortWatcher(
@@ -122,7 +131,14 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   recordsWaiting_->setContentsMargins(0, 0, 8, 0);
   statusBar()->addPermanentWidget(recordsWaiting_);
   recordsKeeping_ = new RecordsKeeping(*station_, records.store, this, recordsWaiting_);
+  BuildRecentFiles();
   Render();
+  // The procedure of the last session comes back while its file exists.
+  if (memory_) {
+    if (const std::string last = memory_->LastProcedure(); !last.empty()) {
+      Handle([last](Run& run) { OpenProcedureFile(run, last); });
+    }
+  }
   if (!traceError.empty()) {
     ui_.ShowBox(std::string(kApplicationTitle), traceError, BoxIcon::Warning, BoxButtons::Ok);
   }
@@ -138,6 +154,7 @@ MainWindow::~MainWindow() {
 void MainWindow::HandleStation(const std::function<void(Station&)>& handler) {
   ++handling_;
   handler(*station_);
+  if (memory_) memory_->Notice(*station_);
   --handling_;
   Render();
 }
@@ -180,6 +197,31 @@ void MainWindow::BuildWidgets() {
   statusBar()->addPermanentWidget(statusText_, 1);
   statusBar()->setSizeGripEnabled(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Under Open: the recent procedure files, each opened as Open would (asked first over an
+// unsaved procedure).
+void MainWindow::BuildRecentFiles() {
+  if (!memory_) return;
+  auto* open = findChild<QPushButton*>(QStringLiteral("ProDesOpenBtn"));
+  recentBtn_ = new QToolButton(open->parentWidget());
+  recentBtn_->setObjectName(QStringLiteral("RecentProcedures"));
+  recentBtn_->setToolTip(QStringLiteral("Recent procedures"));
+  recentBtn_->setArrowType(Qt::DownArrow);
+  recentBtn_->setPopupMode(QToolButton::InstantPopup);
+  recentBtn_->setGeometry(open->geometry().right() + 2, open->geometry().top(), 30,
+                          open->geometry().height());
+  auto* menu = new QMenu(recentBtn_);
+  recentBtn_->setMenu(menu);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    menu->clear();
+    for (const QString& path : memory_->RecentProcedures()) {
+      menu->addAction(path, this, [this, path] {
+        const std::string file = FromQt(path);
+        Handle([file](Run& run) { OpenProcedureFile(run, file); });
+      });
+    }
+  });
 }
 
 void MainWindow::BuildMenu() {
@@ -247,6 +289,7 @@ void MainWindow::Render() {
   setWindowTitle(ToQt(form.Caption));
   statusText_->setText(ToQt(form.StatusBar));
   if (recordsKeeping_) recordsKeeping_->Render();
+  if (recentBtn_) recentBtn_->setEnabled(form.ProDesOpenBtn.enabled && form.ProDesPanel.enabled);
   pages_->setTabVisible(2, form.DemoPageVisible);
   pages_->setCurrentIndex(IndexOf(form.ActivePage));
   pages_->setEnabled(form.PagesEnabled);

@@ -16,6 +16,8 @@ class QLabel;
 class QTabWidget;
 class QTimer;
 
+class QToolButton;
+
 namespace hvt::app {
 
 class DesignerPage;
@@ -27,10 +29,14 @@ class TestMonitorPage;
 class UtilityPanelView;
 
 class RecordsKeeping;
+class StationMemory;
 
 struct RecordOptions {
   std::string store;  // empty: results.db in the data folder
   bool requireSerial = false;
+  // Remember the port, the baud rate and the procedure files between sessions (the
+  // station's own start; tests start without a memory unless they ask for one).
+  bool remember = false;
 };
 
 class MainWindow : public QMainWindow, public FormHost {
@@ -62,6 +68,7 @@ class MainWindow : public QMainWindow, public FormHost {
  private:
   void BuildWidgets();
   void BuildMenu();
+  void BuildRecentFiles();
   void OnPageChanged(int index);
   void OnStepTimer();
 
@@ -72,6 +79,8 @@ class MainWindow : public QMainWindow, public FormHost {
   std::unique_ptr<Pace> pace_;
   PortWatcher* portWatcher_ = nullptr;
   RecordsKeeping* recordsKeeping_ = nullptr;
+  std::unique_ptr<StationMemory> memory_;
+  QToolButton* recentBtn_ = nullptr;
   QLabel* recordsWaiting_ = nullptr;
   bool rendering_ = false;
   bool closingFromOutside_ = false;

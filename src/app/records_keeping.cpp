@@ -16,6 +16,8 @@ RecordsKeeping::RecordsKeeping(Station& station, const std::string& storeSetting
   keeper_ = std::make_unique<records::RecordKeeper>(
       store_->Store(), [this](const std::string& why) { Report(why); });
   recorder_ = std::make_unique<records::RunRecorder>(station, *keeper_, records::StationContext());
+  // Rows the records keep are not lost by Clear or a single run.
+  station.run.OnRun.rowsStored = [this] { return keeper_->Waiting() == 0; };
   retryTimer_ = new QTimer(this);
   retryTimer_->setInterval(kRecordsRetryMs);
   connect(retryTimer_, &QTimer::timeout, this, [this] {

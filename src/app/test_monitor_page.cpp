@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
 
 #include "designer/validation.h"
@@ -19,6 +20,7 @@
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "run/run_state.h"
+#include "run/run_summary.h"
 #include "widget_render.h"
 #include "widget_style.h"
 
@@ -43,6 +45,20 @@ constexpr int kBannerTesterLeft = 982;
 constexpr int kUnitFieldsLeft = 330;
 constexpr int kUnitFieldWidth = 170;
 const char* const kBannerLabelStyle = "color: white; font-size: 12px; font-weight: bold;";
+constexpr int kResultGridHeight = 344;
+constexpr int kIndicatorTop = 372;
+constexpr int kIndicatorHeight = 110;
+constexpr int kIndicatorVerdictWidth = 330;
+const char* const kUnderTestColor = "#ffbf00";
+
+// The indicator's background for each verdict, readable from two metres.
+QString IndicatorStyle(UnitVerdict verdict) {
+  const char* background = verdict == UnitVerdict::Pass   ? "#00e000"
+                           : verdict == UnitVerdict::Fail ? "#ff2020"
+                                                          : "#ffbf00";
+  return QStringLiteral("background: %1; color: black; font-size: 72px; font-weight: bold;")
+      .arg(QLatin1String(background));
+}
 
 }  // namespace
 
@@ -67,6 +83,10 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
       form.TestResultGrid,
       [this](int col, int row) -> GridModel::CellColors {
         if (col != kResultJudgement) return {};
+        // The row under test is amber, a failure red: they never look alike.
+        if (RowUnderTest(host_.TheStation().run, row)) {
+          return {QColor(Qt::black), QColor(kUnderTestColor)};
+        }
         switch (ColorOfVerdict(host_.Form().TestResultGrid.Cell(col, row))) {
           case VerdictColor::Black:
             return {QColor(Qt::black), QColor(Qt::black)};
@@ -86,7 +106,8 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   }
   testResultGrid_ =
       MakeGrid(testResultModel_, kTestResultWidths, kTestResultColumns, 24, resultBox);
-  testResultGrid_->setGeometry(8, 22, 1046, 460);
+  testResultGrid_->setGeometry(8, 22, 1046, kResultGridHeight);
+  BuildVerdictIndicator(resultBox);
   testResultGrid_->setStyleSheet(testResultGrid_->styleSheet() + QLatin1String(kResultGridFont));
   testResultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   testResultGrid_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -153,6 +174,19 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
           [this](const QString& text) { host_.Form().OperatorEdit.text = FromQt(text); });
 
   connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartBtnClick); });
+  // F5 starts and Esc stops from anywhere in the window, each only while its button may be
+  // pressed (otherwise the key keeps its usual meaning); the key is shown on the button.
+  startKey_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  for (QShortcut* key : {startKey_, stopKey_}) key->setContext(Qt::WindowShortcut);
+  connect(startKey_, &QShortcut::activated, this, [this] {
+    if (StartKeyAllowed(host_.Form())) host_.Handle(StartBtnClick);
+  });
+  connect(stopKey_, &QShortcut::activated, this, [this] {
+    if (StopKeyAllowed(host_.Form())) host_.Handle(StopBtnClick);
+  });
+  ShowKeyOnButton(startBtn_, kStartKeyName);
+  ShowKeyOnButton(stopBtn_, kStopKeyName);
   connect(stopBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StopBtnClick); });
   connect(measSaveBtn_, &QPushButton::clicked, this, [this] { host_.Handle(MeasSaveBtnClick); });
   connect(clearTestResultBtn_, &QPushButton::clicked, this,
@@ -181,6 +215,39 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
       {clearTestResultBtn_, "ClearTestResultBtn"},
   };
   for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
+}
+
+void TestMonitorPage::ShowKeyOnButton(QPushButton* button, std::string_view key) {
+  auto* label = new QLabel(ToQt(std::string(key)), button);
+  label->setStyleSheet(QStringLiteral("color: black; font-size: 10px;"));
+  label->setGeometry(button->width() - 34, button->height() - 16, 30, 14);
+  label->setAlignment(Qt::AlignRight);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  button->setToolTip(ToQt("Key: " + std::string(key)));
+}
+
+void TestMonitorPage::BuildVerdictIndicator(QWidget* parent) {
+  verdictLabel_ = new QLabel(parent);
+  verdictLabel_->setObjectName(QStringLiteral("UnitVerdict"));
+  verdictLabel_->setAlignment(Qt::AlignCenter);
+  verdictLabel_->setGeometry(8, kIndicatorTop, kIndicatorVerdictWidth, kIndicatorHeight);
+  verdictDetails_ = new QLabel(parent);
+  verdictDetails_->setObjectName(QStringLiteral("UnitVerdictDetails"));
+  verdictDetails_->setGeometry(8 + kIndicatorVerdictWidth + 16, kIndicatorTop,
+                               1046 - kIndicatorVerdictWidth - 16, kIndicatorHeight);
+  verdictDetails_->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
+  verdictDetails_->setWordWrap(true);
+}
+
+void TestMonitorPage::RenderVerdict(const Run& run) {
+  const RunSummary summary = SummarizeRun(run);
+  const bool shown = summary.verdict != UnitVerdict::None;
+  verdictLabel_->setVisible(shown);
+  verdictDetails_->setVisible(shown);
+  if (!shown) return;
+  verdictLabel_->setText(ToQt(std::string(UnitVerdictText(summary.verdict))));
+  verdictLabel_->setStyleSheet(IndicatorStyle(summary.verdict));
+  verdictDetails_->setText(ToQt(SummarySerialLine(summary) + "\n" + SummaryCountLine(summary)));
 }
 
 bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
@@ -243,6 +310,9 @@ void TestMonitorPage::Render(const Run& run) {
   ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
   testResultModel_->Refresh();
   runStatus_->setText(ToQt(form.RunStatusText));
+  RenderVerdict(run);
+  startKey_->setEnabled(StartKeyAllowed(form));
+  stopKey_->setEnabled(StopKeyAllowed(form));
   loadedProcedure_->setText(ToQt(LoadedProcedureText(run)));
 
   const Grid& results = form.TestResultGrid;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string_view>
 
 #include "form_host.h"
 
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QShortcut;
 
 namespace hvt::app {
 
@@ -28,6 +30,10 @@ class TestMonitorPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildVerdictIndicator(QWidget* parent);
+  void ShowKeyOnButton(QPushButton* button, std::string_view key);
+  void RenderVerdict(const Run& run);
+
   FormHost& host_;
   QFrame* testStatusPanel_ = nullptr;
   QLabel* typeModeNoLab_ = nullptr;
@@ -45,6 +51,10 @@ class TestMonitorPage : public QWidget {
   QPushButton* clearTestResultBtn_ = nullptr;
   QLabel* runStatus_ = nullptr;
   QLabel* loadedProcedure_ = nullptr;
+  QLabel* verdictLabel_ = nullptr;
+  QShortcut* startKey_ = nullptr;
+  QShortcut* stopKey_ = nullptr;
+  QLabel* verdictDetails_ = nullptr;
   int shownResultRows_ = 0;
   QString baseStyle_;
   bool selectionRed_ = false;

@@ -340,4 +340,52 @@ TEST_F(DesignerEditingTest, DeleteResetsTheOnlyStepAndRenumbersTheRest) {
 }
 
 }  // namespace
+// Nothing lost by one key: New and Open over a procedure not saved as shown ask first;
+// a deleted step comes back with Ctrl+Z, with its cells, where it was.
+TEST_F(DesignerEditingTest, NewAndOpenOverAnUnsavedProcedureAskFirst) {
+  Connect("HVT-7240");
+  Steps(2);
+  form.ProDesGrid.SetCell(kColStepName, 1, "Mine");  // edited, never saved
+  ui.boxAnswers = {BoxAnswer::Cancel};
+  ProDesNewBtnClick(run);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{std::string(kDiscardProcedureQuestion)});
+  EXPECT_EQ(Cell(kColStepName, 1), "Mine");
+  EXPECT_FALSE(InEditMode(form));
+  ui.boxAnswers = {BoxAnswer::Cancel};
+  ui.fileAnswers = {(folder.Path() / "other_ProDes.txt").string()};
+  ProDesOpenBtnClick(run);
+  EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_TRUE(ui.dialogs.empty()) << "no file dialog after Cancel";
+  EXPECT_EQ(Cell(kColStepName, 1), "Mine");
+
+  ui.boxes.clear();
+  ProDesNewBtnClick(run);  // answered OK
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{std::string(kDiscardProcedureQuestion)});
+  EXPECT_TRUE(InEditMode(form));
+  EXPECT_EQ(form.ProDesGrid.RowCount(), 2);
+}
+
+TEST_F(DesignerEditingTest, CtrlZBringsBackTheDeletedStepWhereItWas) {
+  StartNew("HVT-7240");
+  Steps(3);
+  form.ProDesGrid.SetCell(kColStepName, 2, "Middle");
+  form.ProDesGrid.SetCell(kColTestValue, 2, "1.234");
+  form.ProDesGrid.currentRow = 2;
+  ProDesGridDeleteKey(form);
+  ASSERT_EQ(form.ProDesGrid.RowCount(), 3);
+  EXPECT_NE(Cell(kColStepName, 2), "Middle");
+  form.ProDesGrid.currentRow = 1;
+  ProDesGridDeleteKey(form);  // two deletions: the last comes back first
+  ProDesGridUndoDelete(form);
+  ProDesGridUndoDelete(form);
+  ASSERT_EQ(form.ProDesGrid.RowCount(), 4);
+  EXPECT_EQ(Cell(kColStepName, 2), "Middle");
+  EXPECT_EQ(Cell(kColTestValue, 2), "1.234");
+  EXPECT_EQ(Cell(kColStep, 3), "3");
+  EXPECT_EQ(form.StepCount, 3);
+  EXPECT_EQ(form.ProDesGrid.currentRow, 2);
+  ProDesGridUndoDelete(form);  // nothing more to bring back
+  EXPECT_EQ(form.ProDesGrid.RowCount(), 4);
+}
+
 }  // namespace hvt

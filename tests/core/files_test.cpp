@@ -221,6 +221,7 @@ TEST_F(FilesTest, TheReaderEndsAtTheMarkerALongFirstTokenOrTheEndOfTheText) {
 TEST_F(FilesTest, AFileThatCannotBeReadLeavesTheProcedureAndSaysWhy) {
   Connect("HVT-7240");
   SetRow(1, {{kColStepName, "Mine"}});
+  MarkProcedureSaved(form);  // what Open asks about is another test's
   const auto keep = [&] { EXPECT_EQ(Cell(kColStepName, 1), "Mine"); };
   EXPECT_NE(ReadProcedureFile(form, Path("missing_ProDes.txt")), "");
   keep();
@@ -244,6 +245,7 @@ TEST_F(FilesTest, AFileThatCannotBeReadLeavesTheProcedureAndSaysWhy) {
 TEST_F(FilesTest, OpenRefusesACutFileAndUnsafeCellsAndNamesReplacedCells) {
   Connect("HVT-7240");
   SetRow(1, {{kColStepName, "Mine"}, {kColLoSet, "0.500"}});
+  MarkProcedureSaved(form);
   ASSERT_EQ(WriteProcedureFile(form, Path("good_ProDes.txt")), "");
   const std::string saved = ReadAll(Path("good_ProDes.txt"));
   const auto open = [&](const std::string& name, const std::string& text) {
@@ -378,6 +380,7 @@ TEST_F(FilesTest, OpenChecksTheNameAndTheRun) {
   WriteAll(folder.Path() / "demo.txt", "x");
   ui.fileAnswers = {Path("demo.txt")};
   SetRow(1, {{kColStepName, "Mine"}});
+  MarkProcedureSaved(form);
   ProDesOpenBtnClick(run);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"File name format Error !"});
   EXPECT_EQ(Cell(kColStepName, 1), "Mine");

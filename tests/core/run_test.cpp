@@ -14,6 +14,7 @@
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "run/run_state.h"
+#include "run/run_summary.h"
 #include "sim/instrument.h"
 #include "station/session.h"
 #include "station/step_timer.h"
@@ -395,6 +396,75 @@ TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
     Idle();
     EXPECT_EQ(events, std::vector<std::string>{"ended " + std::to_string(int(why))});
   }
+}
+
+// The unit's verdict of the run that ended last, with its counts per loop.
+TEST_F(RunTest, TheUnitsVerdictSumsUpTheRunThatEnded) {
+  Procedure(2);
+  form->LoopEdit.text = "2";
+  form->DutSerialEdit.text = "4711";
+  EXPECT_EQ(SummarizeRun(*run).verdict, UnitVerdict::None);
+  StartBtnClick(*run);
+  EXPECT_EQ(SummarizeRun(*run).verdict, UnitVerdict::None) << "nothing while it runs";
+  EXPECT_TRUE(RowUnderTest(*run, run->ResultRow));
+  Idle();
+  RunSummary summary = SummarizeRun(*run);
+  EXPECT_EQ(summary.verdict, UnitVerdict::Pass);
+  EXPECT_EQ(summary.dutSerial, "4711");
+  EXPECT_EQ(SummaryCountLine(summary), "Loop 1: 2 passed, 0 failed   Loop 2: 2 passed, 0 failed");
+  EXPECT_FALSE(RowUnderTest(*run, run->ResultRow));
+
+  // Sequence mode adds rows below: only the new run counts. Stopped during its first test.
+  form->LoopEdit.text = "1";
+  StartBtnClick(*run);
+  Idle(100);
+  StopBtnClick(*run);
+  summary = SummarizeRun(*run);
+  EXPECT_EQ(summary.verdict, UnitVerdict::Stopped);
+  EXPECT_EQ(SummaryCountLine(summary), "Loop 1: 0 passed, 0 failed");
+  ClearTestResultBtnClick(*run);
+  EXPECT_EQ(SummarizeRun(*run).verdict, UnitVerdict::None);
+
+  sim::SimOptions failing;
+  failing.scenario = sim::Scenario::Alternate;
+  Reset(failing);
+  Procedure(2);
+  StartBtnClick(*run);
+  Idle();
+  summary = SummarizeRun(*run);
+  EXPECT_EQ(summary.verdict, UnitVerdict::Fail);
+  EXPECT_EQ(SummaryCountLine(summary), "Loop 1: 1 passed, 1 failed");
+  EXPECT_EQ(UnitVerdictText(summary.verdict), "FAIL");
+}
+
+// Result rows neither saved nor stored are asked about before Clear or a single run
+// empties the table; saved or stored rows are not.
+TEST_F(RunTest, ClearAndASingleStartAskBeforeUnsavedRowsGo) {
+  Procedure(1);
+  StartBtnClick(*run);
+  Idle();
+  ui.boxes.clear();
+  ui.boxAnswers = {BoxAnswer::Cancel};
+  ClearTestResultBtnClick(*run);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{std::string(kClearResultsQuestion)});
+  EXPECT_EQ(form->TestResultGrid.Cell(kResultJudgement, 1), "PASS");
+
+  form->TestModeRadio.index = 0;  // Single
+  ui.boxAnswers = {BoxAnswer::Cancel};
+  StartBtnClick(*run);
+  EXPECT_FALSE(run->Running);
+  EXPECT_EQ(ui.Texts().back(), kStartClearsResultsQuestion);
+
+  run->OnRun.rowsStored = [] { return true; };  // the records hold them
+  ui.boxes.clear();
+  StartBtnClick(*run);
+  EXPECT_TRUE(ui.boxes.empty());
+  Idle();
+  run->OnRun.rowsStored = {};
+  form->ResultRowsSaved = true;  // as after Save
+  ClearTestResultBtnClick(*run);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(form->TestResultGrid.Cell(kResultLoop, 1), "");
 }
 
 TEST_F(RunTest, TheLastStepNeverHolds) {

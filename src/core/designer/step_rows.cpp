@@ -112,9 +112,26 @@ void ProDesGridDeleteKey(HvtForm& form) {
   if (!grid.editing || !grid.navigation.allowDeleteRow) return;
   const int row = grid.currentRow;
   if (row < 1 || row >= grid.RowCount() || !ProDesGridCanDeleteRow(form, row)) return;
+  HvtForm::DeletedStep deleted{row, {}};
+  for (int col = 0; col < kProDesColumns; ++col) deleted.cells[col] = grid.Cell(col, row);
+  form.DeletedSteps.push_back(std::move(deleted));
   grid.RemoveRow(row);
   grid.currentRow = std::min(row, grid.RowCount() - 1);
   ProDesGridAutoDeleteRow(form, row);
+}
+
+void ProDesGridUndoDelete(HvtForm& form) {
+  Grid& grid = form.ProDesGrid;
+  if (!grid.editing || form.DeletedSteps.empty() || grid.RowCount() - 1 >= kMaxSteps) return;
+  const HvtForm::DeletedStep step = std::move(form.DeletedSteps.back());
+  form.DeletedSteps.pop_back();
+  const int row = std::clamp(step.row, 1, grid.RowCount());
+  grid.InsertRow(row);
+  for (int col = 0; col < kProDesColumns; ++col) grid.SetCell(col, row, step.cells[col]);
+  RenumberSteps(grid);
+  form.StepCount = grid.RowCount() - 1;
+  grid.currentRow = row;
+  form.FocusedControl = Focus::ProDesGrid;
 }
 
 void ProDesGridKeyDown(HvtForm& form, int key) {

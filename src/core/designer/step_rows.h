@@ -34,6 +34,8 @@ void ProDesGridAutoDeleteRow(HvtForm& form, int row);
 // moves to the next cell and appends a row after the last.
 void ProDesGridInsertKey(HvtForm& form);
 void ProDesGridDeleteKey(HvtForm& form);
+// Ctrl+Z: the step deleted last comes back, with its cells, where it was.
+void ProDesGridUndoDelete(HvtForm& form);
 // Any key: Enter arms the current cell's check and moves on; F2 appends steps.
 void ProDesGridKeyDown(HvtForm& form, int key);
 

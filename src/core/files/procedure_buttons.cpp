@@ -32,6 +32,13 @@ void EndSave(HvtForm& form) {
   form.RejectPending = false;
 }
 
+// New or Open over a procedure not saved as shown: the operator is asked first.
+bool DiscardRefused(HvtForm& form) {
+  if (!ProcedureUnsaved(form)) return false;
+  return form.ui.ShowBox(form.WarningCaption, std::string(kDiscardProcedureQuestion),
+                         BoxIcon::Warning, BoxButtons::OkCancel) != BoxAnswer::Ok;
+}
+
 bool RefusedWhileTesting(Run& run) {
   if (RunIdle(run)) return false;
   Warn(run.form, std::string(kTestingMessage));
@@ -47,7 +54,9 @@ void ProDesNewBtnClick(Run& run) {
     SetDesignerMode(form, kModeCancel);
     return;
   }
+  if (DiscardRefused(form)) return;
   SetDesignerMode(form, kModeNew);
+  form.DeletedSteps.clear();
   form.ProDesGroupBox.caption = std::string(kNewProcedureCaption);
   run.Downloaded = false;
   Grid& grid = form.ProDesGrid;
@@ -61,6 +70,25 @@ void ProDesNewBtnClick(Run& run) {
 void ProDesEditBtnClick(Run& run) {
   if (RefusedWhileTesting(run)) return;
   SetDesignerMode(run.form, kModeEdit);
+}
+
+std::string ProcedureSnapshot(const HvtForm& form) {
+  std::string snapshot;
+  const Grid& grid = form.ProDesGrid;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    for (int col = 0; col < grid.ColCount(); ++col) snapshot += grid.Cell(col, row) + '\t';
+    snapshot += '\n';
+  }
+  return snapshot;
+}
+
+void MarkProcedureSaved(HvtForm& form) {
+  form.SavedProcedure = ProcedureSnapshot(form);
+  form.DeletedSteps.clear();
+}
+
+bool ProcedureUnsaved(const HvtForm& form) {
+  return InEditMode(form) || ProcedureSnapshot(form) != form.SavedProcedure;
 }
 
 bool ConfirmOverwrite(HvtForm& form, const std::string& path, std::string& confirmed) {
@@ -103,12 +131,16 @@ void ProDesSaveBtnClick(Run& run) {
     form.ProDesGroupBox.caption = previousCaption;
     SetDesignerMode(form, kModeEdit);
     Warn(form, "Cannot save " + path + ": " + error);
+    return;
   }
+  form.ProcedurePath = path;
+  MarkProcedureSaved(form);
 }
 
 void ProDesOpenBtnClick(Run& run) {
   HvtForm& form = run.form;
   if (RefusedWhileTesting(run)) return;
+  if (DiscardRefused(form)) return;
   SetDesignerMode(form, kModeDefault);
   FileDialogRequest request = ProcedureDialog(form, kOpenProcedureTitle);
   request.fileName.clear();
@@ -117,19 +149,32 @@ void ProDesOpenBtnClick(Run& run) {
     if (run.Downloaded) form.ProDesLoadBtn.enabled = false;
     return;
   }
-  if (!HasStem(*chosen, kProDesStem)) {
+  OpenChosenProcedure(run, *chosen);
+}
+
+void OpenProcedureFile(Run& run, const std::string& path) {
+  if (RefusedWhileTesting(run) || DiscardRefused(run.form)) return;
+  SetDesignerMode(run.form, kModeDefault);
+  OpenChosenProcedure(run, path);
+}
+
+void OpenChosenProcedure(Run& run, const std::string& chosen) {
+  HvtForm& form = run.form;
+  if (!HasStem(chosen, kProDesStem)) {
     Warn(form, std::string(kFileNameFormatError));
     return;
   }
   std::vector<ReplacedCell> replaced;
-  if (const std::string error = ReadProcedureFile(form, *chosen, &replaced); !error.empty()) {
+  if (const std::string error = ReadProcedureFile(form, chosen, &replaced); !error.empty()) {
     // The procedure on screen stays: a file that cannot be read replaces nothing.
-    Warn(form, "Cannot open " + *chosen + ": " + error);
+    Warn(form, "Cannot open " + chosen + ": " + error);
     if (run.Downloaded) form.ProDesLoadBtn.enabled = false;
     return;
   }
-  form.ProDesGroupBox.caption = FileNameOf(*chosen);
+  form.ProDesGroupBox.caption = FileNameOf(chosen);
+  form.ProcedurePath = chosen;
   run.Downloaded = false;
+  MarkProcedureSaved(form);
   // A number cell that held no number was replaced; a limit may now be off, so say which.
   if (!replaced.empty())
     Warn(form, std::string(kReplacedCellsHeading) + ReplacedCellsText(replaced));

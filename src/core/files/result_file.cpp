@@ -111,7 +111,9 @@ void MeasSaveBtnClick(HvtForm& form) {
   if (const std::string error = WriteTestResultFile(form, path); !error.empty()) {
     form.ui.ShowBox(form.WarningCaption, "Cannot save " + path + ": " + error, BoxIcon::Warning,
                     BoxButtons::Ok);
+    return;
   }
+  form.ResultRowsSaved = true;
 }
 
 }  // namespace hvt

@@ -15,6 +15,7 @@ void FillResultRow(Run& run, int row, int step) {
   HvtForm& form = run.form;
   const Grid& steps = form.ProDesGrid;
   Grid& results = form.TestResultGrid;
+  form.ResultRowsSaved = false;
   auto cell = [&](int col) { return steps.Cell(col, step); };
   auto valueAndUnit = [&](int value, int unit) { return cell(value) + " " + cell(unit); };
   const std::string function = cell(kColFunction);

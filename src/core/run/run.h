@@ -4,7 +4,9 @@
 // when the line or the instrument changes). Who listens to the run hears its events.
 #pragma once
 
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "link/link.h"
@@ -49,8 +51,17 @@ struct Run {
     std::function<void()> resumed;  // after a hold or a stop, with the next step
     std::function<void(int row)> stepJudged;
     std::function<void(RunEnd why)> ended;  // a pause on a hold is no end
+    // Asked, not told: whether every row judged so far is kept where it cannot be lost.
+    std::function<bool()> rowsStored;
   } OnRun;
   bool RunOpen = false;  // started or resumed, not ended yet: an end is told once
+
+  // The run that ended last, for the unit's verdict: its first result row, the unit's
+  // serial number at its start, how and when it ended.
+  int FirstRow = 0;
+  std::string LastDutSerial;
+  std::optional<RunEnd> LastEnd;
+  std::time_t LastEndedAt = 0;
 };
 
 // No test is going on or paused: the designer's files may change.

@@ -25,6 +25,17 @@ void ClearResults(HvtForm& form) {
   results.SetRowCount(2);
 }
 
+// Result rows neither saved to a file nor kept by the records would go: asked first.
+bool ClearingRefused(Run& run, std::string_view question) {
+  HvtForm& form = run.form;
+  const Grid& results = form.TestResultGrid;
+  const bool rows = results.RowCount() > 1 && !results.Cell(kResultLoop, 1).empty();
+  const bool stored = run.OnRun.rowsStored && run.OnRun.rowsStored();
+  if (!rows || form.ResultRowsSaved || stored) return false;
+  return form.ui.ShowBox(form.WarningCaption, std::string(question), BoxIcon::Warning,
+                         BoxButtons::OkCancel) != BoxAnswer::Ok;
+}
+
 void FreshRunStart(Run& run) {
   HvtForm& form = run.form;
   if (form.TestModeRadio.index == 0) {  // Single
@@ -93,6 +104,9 @@ void StartBtnClick(Run& run) {
     Warn(form, std::string(kNotLoadedMessage) + form.ModelName);
     return;
   }
+  const bool resume = ResumeHolds(run);
+  const bool single = form.TestModeRadio.index == 0;
+  if (!resume && single && ClearingRefused(run, kStartClearsResultsQuestion)) return;
   run.Running = true;
   form.StartBtn.enabled = false;
   form.MeasSaveBtn.enabled = false;
@@ -100,7 +114,6 @@ void StartBtnClick(Run& run) {
   form.TestStatusPanel.enabled = false;
   form.StopBtn.enabled = true;
   run.MeasRetry = 0;
-  const bool resume = ResumeHolds(run);
   if (resume) {
     ++run.CurStep;
     ++run.ResultRow;
@@ -135,8 +148,10 @@ void StopBtnClick(Run& run) {
 }
 
 void ClearTestResultBtnClick(Run& run) {
+  if (ClearingRefused(run, kClearResultsQuestion)) return;
   ClearResults(run.form);
   run.ResultRow = 0;
+  run.LastEnd.reset();  // no rows, no verdict to show
 }
 
 void LoopEditExit(Run& run) {
@@ -165,6 +180,15 @@ void LoopEditKeyDown(Run& run, int key) {
     Warn(form, kLoopRangeMessage);
     form.FocusedControl = Focus::LoopEdit;
   }
+}
+
+bool StartKeyAllowed(const HvtForm& form) {
+  return form.ActivePage == Page::TestMonitor && form.PagesEnabled &&
+         form.TestStatusPanel.enabled && form.StartBtn.enabled;
+}
+
+bool StopKeyAllowed(const HvtForm& form) {
+  return form.StopBtn.enabled;
 }
 
 void DutSerialEditKeyDown(HvtForm& form, int key) {

@@ -16,6 +16,10 @@ inline constexpr std::string_view kNotLoadedMessage =
 inline constexpr std::string_view kLoopRangeMessage =
     " ''Loop'' over  range!  1 <= Loop  <= 10000 !";
 inline constexpr int kMaxLoops = 10000;
+inline constexpr std::string_view kClearResultsQuestion =
+    "The test results have been neither saved nor stored. Clear them ?";
+inline constexpr std::string_view kStartClearsResultsQuestion =
+    "The test results have been neither saved nor stored. Start a single run and clear them ?";
 
 void StartBtnClick(Run& run);
 void StopBtnClick(Run& run);
@@ -26,6 +30,13 @@ void LoopEditKeyDown(Run& run, int key);
 void DutSerialEditKeyDown(HvtForm& form, int key);
 inline constexpr std::string_view kSerialRequiredMessage =
     "Enter the Serial No. of the unit under test before Start !";
+
+// The keys of a bench (a keyboard or a foot switch): Start on the monitor page whenever its
+// Start button may be pressed; Stop whenever a test runs, whatever has the focus.
+inline constexpr std::string_view kStartKeyName = "F5";
+inline constexpr std::string_view kStopKeyName = "Esc";
+bool StartKeyAllowed(const HvtForm& form);
+bool StopKeyAllowed(const HvtForm& form);
 
 // The run half of the step timer: the next step in a new row.
 void RunTimerTick(Run& run);

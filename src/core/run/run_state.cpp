@@ -42,6 +42,11 @@ bool ResultSaveAllowed(const Run& run) {
 
 void TellRunStarted(Run& run, bool fresh) {
   run.RunOpen = true;
+  if (fresh) {
+    run.FirstRow = run.ResultRow;
+    run.LastDutSerial = run.form.DutSerialEdit.text;
+    run.LastEnd.reset();
+  }
   const auto& tell = fresh ? run.OnRun.started : run.OnRun.resumed;
   if (tell) tell();
 }
@@ -53,6 +58,8 @@ void TellStepJudged(Run& run, int row) {
 void TellRunEnded(Run& run, RunEnd why) {
   if (!run.RunOpen) return;
   run.RunOpen = false;
+  run.LastEnd = why;
+  run.LastEndedAt = std::time(nullptr);
   if (run.OnRun.ended) run.OnRun.ended(why);
 }
 

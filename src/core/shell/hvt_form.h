@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -107,6 +108,19 @@ struct HvtForm {
   Button ProDesOpenBtn;
   Button ProDesSaveBtn;
   Button ProDesInsertStepBtn;
+
+  // Steps deleted in this edit, newest last, for Ctrl+Z: each with its position and cells.
+  struct DeletedStep {
+    int row = 0;
+    std::array<std::string, kProDesColumns> cells;
+  };
+  std::vector<DeletedStep> DeletedSteps;
+  // The file the procedure on screen was last opened from or saved to.
+  std::string ProcedurePath;
+  // The procedure's cells as last opened or saved: anything else on screen is unsaved.
+  std::string SavedProcedure;
+  // The result rows were saved to a file since the last row was added.
+  bool ResultRowsSaved = true;
 
   // The file dialogs remember the last name chosen.
   std::string ProDesSaveDialogFileName;

@@ -6,6 +6,7 @@
 
 #include "designer/designer_modes.h"
 #include "designer/step_record.h"
+#include "files/procedure_buttons.h"
 #include "link/connection.h"
 #include "platform/platform.h"
 #include "run/result_table.h"
@@ -113,6 +114,7 @@ void InitSession(Station& station, const SessionPaths& paths) {
 
   ReadExeDateTime(form, paths.programFile);
   SetDesignerMode(form, kModeDefault);
+  MarkProcedureSaved(form);  // the start-up step is nothing to lose
 
   run.CurStep = 1;
   run.CurLoop = 1;
