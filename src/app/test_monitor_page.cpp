@@ -1,5 +1,6 @@
 #include "test_monitor_page.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFrame>
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTableView>
 
 #include "designer/validation.h"
@@ -176,15 +176,9 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartBtnClick); });
   // F5 starts and Esc stops from anywhere in the window, each only while its button may be
   // pressed (otherwise the key keeps its usual meaning); the key is shown on the button.
-  startKey_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  for (QShortcut* key : {startKey_, stopKey_}) key->setContext(Qt::WindowShortcut);
-  connect(startKey_, &QShortcut::activated, this, [this] {
-    if (StartKeyAllowed(host_.Form())) host_.Handle(StartBtnClick);
-  });
-  connect(stopKey_, &QShortcut::activated, this, [this] {
-    if (StopKeyAllowed(host_.Form())) host_.Handle(StopBtnClick);
-  });
+  // The keys are caught on their way to any widget of the window, so that they work
+  // whichever widget has the focus and however the window became the one typed into.
+  qApp->installEventFilter(this);
   ShowKeyOnButton(startBtn_, kStartKeyName);
   ShowKeyOnButton(stopBtn_, kStopKeyName);
   connect(stopBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StopBtnClick); });
@@ -250,7 +244,26 @@ void TestMonitorPage::RenderVerdict(const Run& run) {
   verdictDetails_->setText(ToQt(SummarySerialLine(summary) + "\n" + SummaryCountLine(summary)));
 }
 
+bool TestMonitorPage::BenchKey(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || host_.Rendering()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != window() || QApplication::activeModalWidget()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier &&
+      StartKeyAllowed(host_.Form())) {
+    host_.Handle(StartBtnClick);
+    return true;
+  }
+  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+      StopKeyAllowed(host_.Form())) {
+    host_.Handle(StopBtnClick);
+    return true;
+  }
+  return false;
+}
+
 bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
+  if (BenchKey(watched, event)) return true;
   if (!host_.Rendering() && watched == dutSerialEdit_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -311,8 +324,6 @@ void TestMonitorPage::Render(const Run& run) {
   testResultModel_->Refresh();
   runStatus_->setText(ToQt(form.RunStatusText));
   RenderVerdict(run);
-  startKey_->setEnabled(StartKeyAllowed(form));
-  stopKey_->setEnabled(StopKeyAllowed(form));
   loadedProcedure_->setText(ToQt(LoadedProcedureText(run)));
 
   const Grid& results = form.TestResultGrid;

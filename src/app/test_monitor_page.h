@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QShortcut;
 
 namespace hvt::app {
 
@@ -31,6 +30,8 @@ class TestMonitorPage : public QWidget {
 
  private:
   void BuildVerdictIndicator(QWidget* parent);
+  // F5 and Esc on their way to any widget of the window; true when taken.
+  bool BenchKey(QObject* watched, QEvent* event);
   void ShowKeyOnButton(QPushButton* button, std::string_view key);
   void RenderVerdict(const Run& run);
 
@@ -52,8 +53,6 @@ class TestMonitorPage : public QWidget {
   QLabel* runStatus_ = nullptr;
   QLabel* loadedProcedure_ = nullptr;
   QLabel* verdictLabel_ = nullptr;
-  QShortcut* startKey_ = nullptr;
-  QShortcut* stopKey_ = nullptr;
   QLabel* verdictDetails_ = nullptr;
   int shownResultRows_ = 0;
   QString baseStyle_;
