@@ -28,6 +28,7 @@ class DesignerPageTest : public QObject {
   void aRejectedValueKeepsTheCursorUntilItIsCorrected();
   void addStepAppendsTheCountAsked();
   void saveThenOpenRoundTripsAProcedure();
+  void enterInTheLastCellKeepsTheFocusOnTheNewStep();
 
  private:
   QTableView* Grid() { return window_->findChild<QTableView*>(QStringLiteral("ProDesGrid")); }
@@ -152,6 +153,19 @@ void DesignerPageTest::saveThenOpenRoundTripsAProcedure() {
   QCOMPARE(grid->model()->rowCount(), 3);
   QCOMPARE(grid->model()->index(1, kColStepName).data().toString(), QStringLiteral("Second"));
   QCOMPARE(grid->model()->index(2, kColFunction).data().toString(), QStringLiteral("ACW"));
+}
+
+// Enter in the last cell appends a step; the keyboard stays in the grid, on the new step.
+void DesignerPageTest::enterInTheLastCellKeepsTheFocusOnTheNewStep() {
+  QTableView* grid = Grid();
+  grid->setCurrentIndex(grid->model()->index(0, kColGround));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTRY_COMPARE(grid->model()->rowCount(), 2);
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY2(focus && (focus == grid || grid->isAncestorOf(focus)),
+           focus ? focus->metaObject()->className() : "no focus");
+  QCOMPARE(grid->currentIndex().row(), 1);
+  QCOMPARE(grid->currentIndex().column(), static_cast<int>(kColStepName));
 }
 
 }  // namespace hvt::app
