@@ -1,6 +1,7 @@
 #include "records/export.h"
 
 #include "records/record_json.h"
+#include "records/schema.h"
 
 namespace hvt::records {
 namespace {
@@ -73,29 +74,13 @@ std::vector<std::string> RunFields(const StoredRun& stored) {
           std::to_string(r.loops)};
 }
 
-std::vector<std::string> StepFields(const StepRecord& s) {
-  return {std::to_string(s.seq),
-          std::to_string(s.loop),
-          std::to_string(s.step),
-          s.stepName,
-          s.function,
-          s.freq,
-          s.testValue,
-          s.hiSet,
-          s.loSet,
-          s.ref,
-          s.ramp,
-          s.timer,
-          s.arc,
-          s.passHold,
-          s.failMode,
-          s.maxHold,
-          s.ground,
-          s.firstReading,
-          s.secondReading,
-          s.testTime,
-          s.verdict,
-          s.judgedAt};
+// A step's fields in the table's column order, without its run's id.
+std::vector<std::string> StepFields(const StepRecord& step) {
+  const std::vector<Value> values = WriteValues(Record{step});
+  std::vector<std::string> fields;
+  fields.reserve(values.size() - 1);
+  for (size_t i = 1; i < values.size(); ++i) fields.push_back(ValueText(values[i]));
+  return fields;
 }
 
 }  // namespace

@@ -52,11 +52,7 @@ bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& valu
                           std::vector<std::vector<std::string>>* rows, std::string& error) {
   std::vector<std::string> texts;
   texts.reserve(values.size());
-  for (const Value& value : values) {
-    texts.push_back(std::holds_alternative<long long>(value)
-                        ? std::to_string(std::get<long long>(value))
-                        : std::get<std::string>(value));
-  }
+  for (const Value& value : values) texts.push_back(ValueText(value));
   std::vector<const char*> pointers;
   pointers.reserve(texts.size());
   for (const std::string& text : texts) pointers.push_back(text.c_str());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -77,8 +76,5 @@ struct RunFilter {
   std::string since;      // ISO 8601; empty: from the first
   std::string dutSerial;  // empty: every unit
 };
-
-inline constexpr std::string_view kVerdictPass = "PASS";
-inline constexpr std::string_view kVerdictFail = "FAIL";
 
 }  // namespace hvt::records

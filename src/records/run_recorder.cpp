@@ -126,7 +126,7 @@ RunRecorder::RunRecorder(Station& station, RecordKeeper& keeper, RecorderContext
     if (previous) previous();
   };
   events.stepJudged = [this, previous = events.stepJudged](int row) {
-    Judged(row);
+    KeepRow(row);
     if (previous) previous(row);
   };
   events.ended = [this, previous = events.ended](RunEnd why) {
@@ -195,10 +195,6 @@ void RunRecorder::KeepRow(int row) {
   keeper_.Keep(std::move(step));
 }
 
-void RunRecorder::Judged(int row) {
-  KeepRow(row);
-}
-
 void RunRecorder::Ended(RunEnd why) {
   if (runId_.empty()) return;
   // A test stopped while it ran has a row marked STOP: it is kept too.
@@ -213,7 +209,7 @@ void RunRecorder::Ended(RunEnd why) {
   end.endedAt = context_.now();
   end.endedBy = EndedByText(why);
   const bool passed = why == RunEnd::Completed && seq_ > 0 && allPassed_;
-  end.verdict = std::string(passed ? kVerdictPass : kVerdictFail);
+  end.verdict = std::string(passed ? kPassText : kFailText);
   runId_.clear();
   keeper_.Keep(std::move(end));
 }

@@ -35,7 +35,6 @@ class RunRecorder {
 
  private:
   void Started();
-  void Judged(int row);
   void Ended(RunEnd why);
   void KeepRow(int row);
 

@@ -140,6 +140,11 @@ const std::vector<std::string>& SchemaStatements() {
   return kStatements;
 }
 
+std::string ValueText(const Value& value) {
+  return std::holds_alternative<long long>(value) ? std::to_string(std::get<long long>(value))
+                                                  : std::get<std::string>(value);
+}
+
 std::string WriteStatement(const Record& record) {
   return std::visit(StatementOf{}, record);
 }

@@ -15,6 +15,9 @@ using Value = std::variant<std::string, long long>;
 // The statements that create the tables and indexes when they are missing.
 const std::vector<std::string>& SchemaStatements();
 
+// A value as text, as a query parameter or an exported field takes it.
+std::string ValueText(const Value& value);
+
 // The statement that keeps `record` (kept once, however often it is written) and its values.
 std::string WriteStatement(const Record& record);
 std::vector<Value> WriteValues(const Record& record);

@@ -85,7 +85,10 @@ class FullDisk {
     getrlimit(RLIMIT_FSIZE, &saved_);
     previous_ = std::signal(SIGXFSZ, SIG_IGN);  // a write that does not fit fails instead
   }
-  ~FullDisk() { Free(); }
+  ~FullDisk() {
+    Free();
+    std::signal(SIGXFSZ, previous_);
+  }
   void Fill(const fs::path& folder) {
     rlim_t largest = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {

@@ -12,10 +12,6 @@ namespace {
 
 constexpr size_t kLoopsListed = 3;  // more loops are told as totals
 
-bool Failed(Verdict verdict) {
-  return verdict == Verdict::Fail;
-}
-
 }  // namespace
 
 RunSummary SummarizeRun(const Run& run) {
@@ -31,7 +27,7 @@ RunSummary SummarizeRun(const Run& run) {
     }
     const Verdict verdict = ParseVerdict(results.Cell(kResultJudgement, row));
     if (verdict == Verdict::Pass) ++summary.loops.back().passed;
-    if (Failed(verdict)) {
+    if (verdict == Verdict::Fail) {
       ++summary.loops.back().failed;
       anyFailed = true;
     }
@@ -51,9 +47,9 @@ RunSummary SummarizeRun(const Run& run) {
 std::string_view UnitVerdictText(UnitVerdict verdict) {
   switch (verdict) {
     case UnitVerdict::Pass:
-      return kUnitPassText;
+      return kPassText;
     case UnitVerdict::Fail:
-      return kUnitFailText;
+      return kFailText;
     case UnitVerdict::Stopped:
       return kUnitStoppedText;
     case UnitVerdict::None:

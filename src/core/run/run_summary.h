@@ -13,8 +13,7 @@ namespace hvt {
 
 enum class UnitVerdict { None, Pass, Fail, Stopped };
 
-inline constexpr std::string_view kUnitPassText = "PASS";
-inline constexpr std::string_view kUnitFailText = "FAIL";
+// PASS and FAIL are the verdict's own words (instrument/vocabulary).
 inline constexpr std::string_view kUnitStoppedText = "STOPPED";
 
 struct LoopTally {
