@@ -35,4 +35,9 @@ bool ForwardingStore::Steps(const std::string& runId, std::vector<StepRecord>& s
   return plant_.Steps(runId, steps, error);
 }
 
+bool ForwardingStore::Select(const std::string& sql, const std::vector<Value>& values,
+                             std::vector<std::vector<std::string>>& rows, std::string& error) {
+  return plant_.Select(sql, values, rows, error);
+}
+
 }  // namespace hvt::records

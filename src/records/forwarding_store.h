@@ -25,6 +25,8 @@ class ForwardingStore : public RecordStore {
   // The plant's records (the server is where every station's runs are).
   bool Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) override;
   bool Steps(const std::string& runId, std::vector<StepRecord>& steps, std::string& error) override;
+  bool Select(const std::string& sql, const std::vector<Value>& values,
+              std::vector<std::vector<std::string>>& rows, std::string& error) override;
   int Forwarding() const override { return local_.Forwarding(); }
 
   // Hands on what waits, oldest first; false, with the server's reason, when some waits.

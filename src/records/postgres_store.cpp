@@ -105,4 +105,9 @@ bool PostgresStore::Steps(const std::string& runId, std::vector<StepRecord>& ste
   return true;
 }
 
+bool PostgresStore::Select(const std::string& sql, const std::vector<Value>& values,
+                           std::vector<std::vector<std::string>>& rows, std::string& error) {
+  return Connect(error) && Query(sql, values, &rows, error);
+}
+
 }  // namespace hvt::records

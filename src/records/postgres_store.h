@@ -23,6 +23,8 @@ class PostgresStore : public RecordStore {
   bool Write(const Record& record, std::string& error) override;
   bool Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) override;
   bool Steps(const std::string& runId, std::vector<StepRecord>& steps, std::string& error) override;
+  bool Select(const std::string& sql, const std::vector<Value>& values,
+              std::vector<std::vector<std::string>>& rows, std::string& error) override;
 
  private:
   bool Connect(std::string& error);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/records.h"
+#include "records/schema.h"
 
 namespace hvt::records {
 
@@ -17,6 +18,9 @@ class RecordStore {
   virtual bool Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) = 0;
   virtual bool Steps(const std::string& runId, std::vector<StepRecord>& steps,
                      std::string& error) = 0;
+  // Any read-only query with its parameters as $n; every column as text (empty for NULL).
+  virtual bool Select(const std::string& sql, const std::vector<Value>& values,
+                      std::vector<std::vector<std::string>>& rows, std::string& error) = 0;
   // What the store waits to hand on elsewhere (a plant's server); 0 for a plain store.
   virtual int Forwarding() const { return 0; }
 };

@@ -136,6 +136,7 @@ const std::vector<std::string>& SchemaStatements() {
       " PRIMARY KEY (run_id, seq))",
       "CREATE INDEX IF NOT EXISTS runs_by_start ON runs (started_at)",
       "CREATE INDEX IF NOT EXISTS runs_by_unit ON runs (dut_serial, started_at)",
+      "CREATE INDEX IF NOT EXISTS runs_by_procedure ON runs (procedure_name, started_at)",
   };
   return kStatements;
 }

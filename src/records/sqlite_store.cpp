@@ -160,6 +160,11 @@ bool SqliteStore::Steps(const std::string& runId, std::vector<StepRecord>& steps
   return true;
 }
 
+bool SqliteStore::Select(const std::string& sql, const std::vector<Value>& values,
+                         std::vector<std::vector<std::string>>& rows, std::string& error) {
+  return Query(sql, values, rows, error);
+}
+
 int SqliteStore::Forwarding() const {
   if (!db_ || !withOutbox_) return 0;
   Statement statement(db_, "SELECT COUNT(*) FROM outbox");

@@ -29,6 +29,8 @@ class SqliteStore : public RecordStore {
   bool Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) override;
   bool Steps(const std::string& runId, std::vector<StepRecord>& steps, std::string& error) override;
   int Forwarding() const override;
+  bool Select(const std::string& sql, const std::vector<Value>& values,
+              std::vector<std::vector<std::string>>& rows, std::string& error) override;
 
   // The outbox, oldest first: its key and the record.
   struct Outgoing {

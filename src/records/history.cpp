@@ -1,0 +1,228 @@
+#include "records/history.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "instrument/vocabulary.h"
+
+namespace hvt::records {
+namespace {
+
+constexpr const char* kNotEnded = "not ended";
+
+// The run columns RunFromRow reads, with the end.
+constexpr const char* kListColumns =
+    "run_id, started_at, station_host, software_version, source_revision, operator, "
+    "dut_serial, instrument_model, instrument_serial, instrument_firmware, procedure_name, "
+    "procedure_sha256, mode, loops, ended_at, ended_by, verdict";
+
+int Number(const std::string& text) {
+  return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+// The day after YYYY-MM-DD, for an end bound that includes the whole day.
+std::string NextDay(const std::string& day) {
+  int year = 0;
+  unsigned month = 0;
+  unsigned date = 0;
+  if (std::sscanf(day.c_str(), "%d-%u-%u", &year, &month, &date) != 3) return day;
+  const std::chrono::year_month_day next{
+      std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{month} /
+                            std::chrono::day{date}} +
+      std::chrono::days{1}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(next.year()),
+                static_cast<unsigned>(next.month()), static_cast<unsigned>(next.day()));
+  return text;
+}
+
+// A record time as a point on the clock: 2026-12-12T14:03:07.125+01:00.
+std::optional<std::chrono::sys_time<std::chrono::milliseconds>> TimePoint(const std::string& text) {
+  int year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millis = 0;
+  char sign = '+';
+  int offsetHours = 0;
+  int offsetMinutes = 0;
+  if (std::sscanf(text.c_str(), "%d-%u-%uT%d:%d:%d.%d%c%d:%d", &year, &month, &day, &hour, &minute,
+                  &second, &millis, &sign, &offsetHours, &offsetMinutes) != 10) {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day date{std::chrono::year{year} / std::chrono::month{month} /
+                                         std::chrono::day{day}};
+  if (!date.ok()) return std::nullopt;
+  const auto offset = std::chrono::hours{offsetHours} + std::chrono::minutes{offsetMinutes};
+  return std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+         std::chrono::seconds{second} + std::chrono::milliseconds{millis} -
+         (sign == '-' ? -offset : offset);
+}
+
+double PrefixFactor(char prefix) {
+  switch (prefix) {
+    case 'u':
+      return 1e-6;
+    case 'm':
+      return 1e-3;
+    case 'k':
+    case 'K':
+      return 1e3;
+    case 'M':
+      return 1e6;
+    case 'G':
+      return 1e9;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool ListRuns(RecordStore& store, const HistoryFilter& filter, std::vector<StoredRun>& runs,
+              std::string& error) {
+  std::string sql = std::string("SELECT ") + kListColumns + " FROM runs WHERE started_at >= $1";
+  std::vector<Value> values{filter.fromDay};
+  if (!filter.toDay.empty()) {
+    values.emplace_back(NextDay(filter.toDay));
+    sql += " AND started_at < $" + std::to_string(values.size());
+  }
+  if (!filter.dutSerial.empty()) {
+    values.emplace_back(filter.dutSerial);
+    sql += " AND dut_serial = $" + std::to_string(values.size());
+  }
+  values.emplace_back(static_cast<long long>(filter.limit));
+  sql += " ORDER BY started_at DESC, run_id LIMIT $" + std::to_string(values.size());
+  std::vector<std::vector<std::string>> rows;
+  if (!store.Select(sql, values, rows, error)) return false;
+  runs.reserve(runs.size() + rows.size());
+  for (const auto& row : rows) runs.push_back(RunFromRow(row));
+  return true;
+}
+
+std::string HistoryVerdictText(const StoredRun& run) {
+  return run.end.endedAt.empty() ? kNotEnded : run.end.verdict;
+}
+
+std::optional<double> SecondsBetween(const std::string& from, const std::string& to) {
+  const auto start = TimePoint(from);
+  const auto end = TimePoint(to);
+  if (!start || !end) return std::nullopt;
+  return std::chrono::duration<double>(*end - *start).count();
+}
+
+std::string DurationText(const StoredRun& run) {
+  const auto seconds = SecondsBetween(run.run.startedAt, run.end.endedAt);
+  if (!seconds) return "";
+  char text[32];
+  if (*seconds < 60) {
+    std::snprintf(text, sizeof text, "%.1f s", *seconds);
+  } else {
+    const long whole = std::lround(*seconds);
+    std::snprintf(text, sizeof text, "%ld min %02ld s", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+std::optional<double> QuantityValue(const std::string& text) {
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  std::string unit(end);
+  while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+  for (const char* base : {"A", "V", "Ohm"}) {
+    const std::string baseUnit(base);
+    if (unit == baseUnit) return number;
+    if (unit.size() == baseUnit.size() + 1 && unit.substr(1) == baseUnit) {
+      const double factor = PrefixFactor(unit.front());
+      if (factor != 0) return number * factor;
+    }
+  }
+  return std::nullopt;
+}
+
+bool ProcedureNames(RecordStore& store, std::vector<std::string>& names, std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!store.Select("SELECT DISTINCT procedure_name FROM runs ORDER BY procedure_name", {}, rows,
+                    error)) {
+    return false;
+  }
+  for (auto& row : rows) names.push_back(std::move(row.at(0)));
+  return true;
+}
+
+bool ProcedureSteps(RecordStore& store, const std::string& procedure,
+                    std::vector<ProcedureStep>& steps, std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!store.Select("SELECT DISTINCT step_no, step_name, function FROM steps WHERE run_id = "
+                    "(SELECT run_id FROM runs WHERE procedure_name = $1 AND EXISTS (SELECT 1 "
+                    "FROM steps s WHERE s.run_id = runs.run_id) ORDER BY started_at DESC, "
+                    "run_id LIMIT 1) ORDER BY step_no",
+                    {procedure}, rows, error)) {
+    return false;
+  }
+  for (const auto& row : rows) steps.push_back({Number(row.at(0)), row.at(1), row.at(2)});
+  return true;
+}
+
+bool ControlChart(RecordStore& store, const std::string& procedure, int step, int lastRuns,
+                  std::vector<ControlPoint>& points, std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!store.Select(
+          "SELECT r.started_at, r.dut_serial, s.loop_no, s.second_reading, s.hi_set, s.lo_set, "
+          "s.verdict FROM (SELECT run_id, started_at, dut_serial FROM runs WHERE "
+          "procedure_name = $1 ORDER BY started_at DESC, run_id LIMIT $3) r JOIN steps s ON "
+          "s.run_id = r.run_id AND s.step_no = $2 ORDER BY r.started_at, r.run_id, s.seq",
+          {procedure, static_cast<long long>(step), static_cast<long long>(lastRuns)}, rows,
+          error)) {
+    return false;
+  }
+  points.reserve(points.size() + rows.size());
+  for (const auto& row : rows) {
+    ControlPoint point;
+    point.startedAt = row.at(0);
+    point.dutSerial = row.at(1);
+    point.loop = Number(row.at(2));
+    point.reading = row.at(3);
+    point.hiSet = row.at(4);
+    point.loSet = row.at(5);
+    point.verdict = row.at(6);
+    point.value = QuantityValue(point.reading);
+    point.hi = QuantityValue(point.hiSet);
+    if (point.hi && *point.hi <= 0) point.hi.reset();
+    point.lo = QuantityValue(point.loSet);
+    point.failed = ParseVerdict(point.verdict) == Verdict::Fail;
+    points.push_back(std::move(point));
+  }
+  return true;
+}
+
+bool FirstPassYield(RecordStore& store, const std::string& procedure, const std::string& fromDay,
+                    std::vector<YieldPoint>& points, std::string& error) {
+  // A run is a first pass when no earlier run of the procedure tested the same serial.
+  const std::string pass(kPassText);
+  const std::string failPattern = std::string(kFailText) + "%";  // FAIL and FAIL(text)
+  std::vector<std::vector<std::string>> rows;
+  if (!store.Select(
+          "SELECT substr(f.started_at, 1, 10) AS day, s.step_no, "
+          "SUM(CASE WHEN s.verdict = $3 THEN 1 ELSE 0 END), COUNT(*) FROM (SELECT run_id, "
+          "started_at FROM runs r WHERE procedure_name = $1 AND started_at >= $2 AND (dut_serial "
+          "= '' OR NOT EXISTS (SELECT 1 FROM runs e WHERE e.dut_serial = r.dut_serial AND "
+          "e.procedure_name = r.procedure_name AND e.started_at < r.started_at))) f JOIN steps "
+          "s ON s.run_id = f.run_id AND s.loop_no = 1 AND (s.verdict = $3 OR s.verdict LIKE $4) "
+          "GROUP BY "
+          "substr(f.started_at, 1, 10), s.step_no ORDER BY day, s.step_no",
+          {procedure, fromDay, pass, failPattern}, rows, error)) {
+    return false;
+  }
+  for (const auto& row : rows) {
+    points.push_back({row.at(0), Number(row.at(1)), Number(row.at(2)), Number(row.at(3))});
+  }
+  return true;
+}
+
+}  // namespace hvt::records
