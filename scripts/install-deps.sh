@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libgl-dev
   libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64-posix wine64 googletest
   xvfb xauth

@@ -18,6 +18,7 @@
 #include "automation.h"
 #include "designer_page.h"
 #include "files/procedure_buttons.h"
+#include "history_page.h"
 #include "link/link_status.h"
 #include "link/pace.h"
 #include "link/port_panel.h"
@@ -71,11 +72,22 @@ QString FocusObjectName(Focus focus) {
 }
 
 Page PageOf(int index) {
-  return index == 0 ? Page::TestMonitor : index == 1 ? Page::ProcedureDesigner : Page::Demo;
+  constexpr Page kPages[] = {Page::TestMonitor, Page::ProcedureDesigner, Page::Demo, Page::History};
+  return index >= 0 && index < 4 ? kPages[index] : Page::TestMonitor;
 }
 
 int IndexOf(Page page) {
-  return page == Page::TestMonitor ? 0 : page == Page::ProcedureDesigner ? 1 : 2;
+  switch (page) {
+    case Page::TestMonitor:
+      return 0;
+    case Page::ProcedureDesigner:
+      return 1;
+    case Page::Demo:
+      return 2;
+    case Page::History:
+      return 3;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -102,6 +114,7 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   QLocale::setDefault(QLocale::c());  // every number shown or parsed uses '.'
   InitSession(*station_, {dataRoot, programFile});
   station_->form.SerialRequired = records.requireSerial;
+  storeSetting_ = records.store;
   if (records.remember) {
     memory_ = std::make_unique<StationMemory>();
     memory_->RecallPort(station_->form);
@@ -185,6 +198,8 @@ void MainWindow::BuildWidgets() {
   pages_->addTab(designerPage_, ToQt(std::string(kProcedureDesignerPageCaption)));
   pages_->addTab(terminalPage_, ToQt(std::string(kDemoPageCaption)));
   pages_->setTabVisible(2, false);
+  historyPage_ = new HistoryPage(storeSetting_, station_->form.DataRoot);
+  pages_->addTab(historyPage_, QString::fromLatin1(kHistoryPageCaption));
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnPageChanged);
 
   portPanel_ = new PortPanelView(*this, hvtPanel);

@@ -25,6 +25,7 @@ class LoadingPanelView;
 class PortPanelView;
 class PortWatcher;
 class TerminalPage;
+class HistoryPage;
 class TestMonitorPage;
 class UtilityPanelView;
 
@@ -91,6 +92,8 @@ class MainWindow : public QMainWindow, public FormHost {
   TestMonitorPage* testMonitorPage_ = nullptr;
   DesignerPage* designerPage_ = nullptr;
   TerminalPage* terminalPage_ = nullptr;
+  HistoryPage* historyPage_ = nullptr;
+  std::string storeSetting_;
   PortPanelView* portPanel_ = nullptr;
   LoadingPanelView* loadingPanel_ = nullptr;
   UtilityPanelView* utilityPanel_ = nullptr;

@@ -134,7 +134,8 @@ std::optional<double> QuantityValue(const std::string& text) {
   if (end == text.c_str()) return std::nullopt;
   std::string unit(end);
   while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
-  for (const char* base : {"A", "V", "Ohm"}) {
+  // Readings write resistance as "GOhm", limits as "G_ohm".
+  for (const char* base : {"A", "V", "Ohm", "_ohm"}) {
     const std::string baseUnit(base);
     if (unit == baseUnit) return number;
     if (unit.size() == baseUnit.size() + 1 && unit.substr(1) == baseUnit) {
@@ -199,6 +200,18 @@ bool ControlChart(RecordStore& store, const std::string& procedure, int step, in
     points.push_back(std::move(point));
   }
   return true;
+}
+
+ReadingUnit UnitOfReadings(const std::vector<ControlPoint>& points) {
+  for (auto point = points.rbegin(); point != points.rend(); ++point) {
+    if (!point->value) continue;
+    char* end = nullptr;
+    std::strtod(point->reading.c_str(), &end);
+    std::string unit(end);
+    while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+    return {unit, QuantityValue("1 " + unit).value_or(1.0)};
+  }
+  return {};
 }
 
 bool FirstPassYield(RecordStore& store, const std::string& procedure, const std::string& fromDay,

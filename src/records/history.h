@@ -33,8 +33,8 @@ std::string DurationText(const StoredRun& run);
 // Seconds between two of the records' times (ISO 8601 with offset); empty when either is not.
 std::optional<double> SecondsBetween(const std::string& from, const std::string& to);
 
-// A reading or a limit as the table shows it ("2.50 mA", "1.500 KV", "25.00 GOhm") in its
-// unit without prefix (0.0025, 1500, 2.5e10); empty for "Off", "----" and other texts.
+// A reading or a limit as the table shows it ("2.50 mA", "1.500 KV", "25.00 GOhm", "1 M_ohm") in
+// its unit without prefix (0.0025, 1500, 2.5e10); empty for "Off", "----" and other texts.
 std::optional<double> QuantityValue(const std::string& text);
 
 // The procedures that have runs, by name, and one procedure's steps (number and name) as
@@ -65,6 +65,14 @@ struct ControlPoint {
 // The rows of `step` in the last `lastRuns` runs of `procedure`.
 bool ControlChart(RecordStore& store, const std::string& procedure, int step, int lastRuns,
                   std::vector<ControlPoint>& points, std::string& error);
+
+// The unit a control chart shows its values in: that of the newest reading with a value
+// ("mA", 0.001), or none (factor 1) when no reading has one.
+struct ReadingUnit {
+  std::string unit;
+  double factor = 1.0;
+};
+ReadingUnit UnitOfReadings(const std::vector<ControlPoint>& points);
 
 // The share of units whose first run of a procedure passed a step, per day of that first run.
 // A unit is its serial number; a run without one counts as a unit of its own. A step's row

@@ -24,6 +24,13 @@ RecordStore& StationStore::Store() {
   return *local_;
 }
 
+std::unique_ptr<RecordStore> OpenReader(const std::string& setting, const std::string& dataRoot) {
+  if (IsPostgresUrl(setting)) return std::make_unique<PostgresStore>(setting);
+  if (!setting.empty()) return std::make_unique<SqliteStore>(setting);
+  return std::make_unique<SqliteStore>(
+      (std::filesystem::path(dataRoot) / kResultsDatabase).string());
+}
+
 RecordStore& StationStore::Reader() {
   if (plant_) return *plant_;
   return *local_;

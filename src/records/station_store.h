@@ -37,4 +37,8 @@ class StationStore {
   std::string description_;
 };
 
+// A store of its own for reading what a station's setting names (the server when there is
+// one), for a reader in another thread than the station's writer.
+std::unique_ptr<RecordStore> OpenReader(const std::string& setting, const std::string& dataRoot);
+
 }  // namespace hvt::records

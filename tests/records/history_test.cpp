@@ -117,6 +117,9 @@ TEST_P(HistoryTest, ControlChartHoldsTheStepsReadingsOfTheLastRunsOldestFirst) {
   EXPECT_EQ(points[2].loop, 2);
   EXPECT_EQ(points[2].reading, "2.70 mA");
   EXPECT_FALSE(points[2].failed);
+  const records::ReadingUnit unit = records::UnitOfReadings(points);
+  EXPECT_EQ(unit.unit, "mA");
+  EXPECT_DOUBLE_EQ(unit.factor, 0.001);
 
   std::vector<std::string> names;
   ASSERT_TRUE(records::ProcedureNames(Store(), names, error)) << error;
@@ -166,9 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Stores, HistoryTest,
 
 TEST(HistoryValues, ReadingsAndLimitsInTheirUnitWithoutPrefix) {
   const std::vector<std::pair<std::string, std::optional<double>>> cases = {
-      {"2.50 mA", 0.0025},   {"1.500 KV", 1500.0},   {"1.500 kV", 1500.0}, {"25.00 GOhm", 2.5e10},
-      {"50.0 mOhm", 0.05},   {"100.0 MOhm", 1e8},    {"25.00 A", 25.0},    {"0.50 uA", 5e-7},
-      {"Off", std::nullopt}, {"----", std::nullopt}, {"", std::nullopt},   {"2.5 mX", std::nullopt},
+      {"2.50 mA", 0.0025},    {"1.500 KV", 1500.0},  {"1.500 kV", 1500.0},
+      {"25.00 GOhm", 2.5e10}, {"50.0 mOhm", 0.05},   {"100.0 MOhm", 1e8},
+      {"25.00 A", 25.0},      {"50.00 G_ohm", 5e10}, {"100.0 m_ohm", 0.1},
+      {"1 M_ohm", 1e6},       {"0.50 uA", 5e-7},     {"Off", std::nullopt},
+      {"----", std::nullopt}, {"", std::nullopt},    {"2.5 mX", std::nullopt},
   };
   for (const auto& [text, value] : cases) {
     const auto parsed = records::QuantityValue(text);

@@ -74,7 +74,7 @@ struct Timer {
 
 enum class Color { Yellow, Red, Lime, Black };
 
-enum class Page { TestMonitor, ProcedureDesigner, Demo };
+enum class Page { TestMonitor, ProcedureDesigner, Demo, History };
 
 struct CellRange {
   int left = 0;
