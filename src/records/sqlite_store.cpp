@@ -1,5 +1,7 @@
 #include "records/sqlite_store.h"
 
+#include <cstdlib>
+
 #include <sqlite3.h>
 
 #include "records/record_json.h"
@@ -30,16 +32,21 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   // Binds $1, $2, ... by name, so that their order in the text does not matter.
+  // Each of the statement's parameters ($n) takes values[n - 1]; a parameter without a
+  // value stays NULL.
   bool Bind(const std::vector<Value>& values) {
     if (!statement_) return false;
-    for (size_t i = 0; i < values.size(); ++i) {
-      const std::string name = "$" + std::to_string(i + 1);
-      const int index = sqlite3_bind_parameter_index(statement_, name.c_str());
-      if (index == 0) continue;
+    const int count = sqlite3_bind_parameter_count(statement_);
+    for (int index = 1; index <= count; ++index) {
+      const char* name = sqlite3_bind_parameter_name(statement_, index);
+      if (!name || name[0] != '$') continue;
+      const long number = std::strtol(name + 1, nullptr, 10);
+      if (number < 1 || static_cast<size_t>(number) > values.size()) continue;
+      const Value& value = values[static_cast<size_t>(number - 1)];
       const int result =
-          std::holds_alternative<long long>(values[i])
-              ? sqlite3_bind_int64(statement_, index, std::get<long long>(values[i]))
-              : sqlite3_bind_text(statement_, index, std::get<std::string>(values[i]).c_str(), -1,
+          std::holds_alternative<long long>(value)
+              ? sqlite3_bind_int64(statement_, index, std::get<long long>(value))
+              : sqlite3_bind_text(statement_, index, std::get<std::string>(value).c_str(), -1,
                                   SQLITE_TRANSIENT);
       if (result != SQLITE_OK) return false;
     }

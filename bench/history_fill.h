@@ -1,0 +1,121 @@
+// A store filled with a plant's year: 100,000 runs of three procedures, four judged steps
+// each, about 1 % of the units tested again after a failure. Written with multi-row inserts
+// in one transaction through the store's own connection, SQLite and PostgreSQL alike.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "records/record_store.h"
+#include "records/schema.h"
+
+namespace hvt::bench {
+
+inline constexpr int kHistoryRuns = 100000;
+inline constexpr const char* kChartProcedure = "line_a.txt";
+
+// Run `i`'s start: every 315 s from the first of January (a year in 100,000 runs).
+inline std::string RunTime(int i, int plusSeconds = 0) {
+  using namespace std::chrono;
+  const sys_seconds at = sys_days{year{2026} / January / 1} + seconds{315LL * i + plusSeconds};
+  const auto day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss time{at - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld.000+00:00",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<long>(time.hours().count()),
+                static_cast<long>(time.minutes().count()),
+                static_cast<long>(time.seconds().count()));
+  return text;
+}
+
+// Writes `rows` (each a full row of `columns` values) with inserts of a few rows each.
+inline bool InsertRows(records::RecordStore& store, const std::string& table,
+                       const std::string& columns, int width,
+                       const std::vector<std::vector<records::Value>>& rows, std::string& error) {
+  constexpr size_t kBatch = 8;  // SQLite looks its $n parameters up one by one
+  std::vector<std::vector<std::string>> ignored;
+  for (size_t first = 0; first < rows.size(); first += kBatch) {
+    std::string sql = "INSERT INTO " + table + " (" + columns + ") VALUES ";
+    std::vector<records::Value> values;
+    for (size_t row = first; row < std::min(rows.size(), first + kBatch); ++row) {
+      sql += row > first ? ", (" : "(";
+      for (int column = 0; column < width; ++column) {
+        values.push_back(rows[row][static_cast<size_t>(column)]);
+        sql += (column ? ", $" : "$") + std::to_string(values.size());
+      }
+      sql += ")";
+    }
+    if (!store.Select(sql, values, ignored, error)) return false;
+  }
+  return true;
+}
+
+inline bool FillHistory(records::RecordStore& store, std::string& error) {
+  std::vector<std::vector<std::string>> ignored;
+  // Creates the tables (a store does on its first use).
+  if (!store.Select("SELECT COUNT(*) FROM runs", {}, ignored, error)) return false;
+  std::mt19937 random(7);
+  std::normal_distribution<double> current(2.5, 0.4);
+  std::vector<std::vector<records::Value>> runs;
+  std::vector<std::vector<records::Value>> steps;
+  const char* procedures[] = {"line_a.txt", "line_b.txt", "line_c.txt"};
+  for (int i = 0; i < kHistoryRuns; ++i) {
+    const std::string id = "run-" + std::to_string(i);
+    const bool retest = i % 100 == 99;
+    const std::string serial = "SN-" + std::to_string(retest ? i - 3 : i);
+    const std::string started = RunTime(i);
+    bool failed = false;
+    for (int step = 1; step <= 4; ++step) {
+      const double reading = current(random);
+      const bool fail = reading > 3.5 || reading < 0.5;
+      failed = failed || fail;
+      char text[16];
+      std::snprintf(text, sizeof text, "%.2f mA", reading);
+      steps.push_back({id,
+                       static_cast<long long>(step),
+                       1LL,
+                       static_cast<long long>(step),
+                       "Hipot" + std::to_string(step),
+                       "ACW",
+                       "50 Hz",
+                       "1.500 KV",
+                       "3.50 mA",
+                       "0.50 mA",
+                       "0.00 mA",
+                       "0.5 S",
+                       "1.0 S",
+                       "Off",
+                       "Off",
+                       "Continue",
+                       "Off",
+                       "Off",
+                       "1.500 kV",
+                       text,
+                       "1.0 S",
+                       fail ? "FAIL" : "PASS",
+                       RunTime(i, step * 3)});
+    }
+    runs.push_back({id, started, "bench", "1.0", "x", "op", serial, "HVT-7240", "SIM", "V3.05",
+                    procedures[i % 3], std::string(64, '0'), "sequence", 1LL, RunTime(i, 14),
+                    "completed", failed ? "FAIL" : "PASS"});
+  }
+  const std::string runColumns =
+      "run_id, started_at, station_host, software_version, source_revision, operator, "
+      "dut_serial, instrument_model, instrument_serial, instrument_firmware, procedure_name, "
+      "procedure_sha256, mode, loops, ended_at, ended_by, verdict";
+  const std::string stepColumns =
+      "run_id, seq, loop_no, step_no, step_name, function, freq, test_value, hi_set, lo_set, "
+      "ref, ramp, timer, arc, pass_hold, fail_mode, max_hold, ground, first_reading, "
+      "second_reading, test_time, verdict, judged_at";
+  return store.Select("BEGIN", {}, ignored, error) &&
+         InsertRows(store, "runs", runColumns, 17, runs, error) &&
+         InsertRows(store, "steps", stepColumns, 23, steps, error) &&
+         store.Select("COMMIT", {}, ignored, error) && store.Select("ANALYZE", {}, ignored, error);
+}
+
+}  // namespace hvt::bench
