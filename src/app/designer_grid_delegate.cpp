@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "designer/grid_editing.h"
 #include "designer/step_rows.h"
@@ -18,6 +19,16 @@ namespace {
 // Set on a list when the operator picked an item: a list closed without a pick writes
 // nothing (a function written again would reset the whole row).
 const char* const kPickedProperty = "picked";
+// The choice the list showed when it opened.
+const char* const kShownProperty = "shown";
+
+// Up and Down on a closed list: the next or previous choice, picked when it differs from
+// the cell's.
+void StepChoice(QComboBox* list, int by) {
+  const int next = std::clamp(list->currentIndex() + by, 0, list->count() - 1);
+  list->setCurrentIndex(next);
+  list->setProperty(kPickedProperty, next != list->property(kShownProperty).toInt());
+}
 
 QLineEdit* MakeLineEdit(QWidget* parent, int maxLength, Typing typing) {
   auto* edit = new QLineEdit(parent);
@@ -60,8 +71,10 @@ QWidget* DesignerGridDelegate::createEditor(QWidget* parent, const QStyleOptionV
 void DesignerGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QString text = index.data(Qt::EditRole).toString();
   if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    // The list stays closed: Up and Down change the choice, Tab and Enter move on, a click
+    // or Alt+Down opens it.
     list->setCurrentIndex(list->findText(text));
-    list->showPopup();
+    list->setProperty(kShownProperty, list->currentIndex());
     return;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
@@ -101,15 +114,21 @@ bool DesignerGridDelegate::eventFilter(QObject* object, QEvent* event) {
     const bool atStart = edit && !edit->hasSelectedText() && edit->cursorPosition() == 0;
     const bool atEnd =
         edit && !edit->hasSelectedText() && edit->cursorPosition() == edit->text().size();
-    const bool move = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab ||
-                      key == Qt::Key_Backtab || (key == Qt::Key_Left && atStart) ||
-                      (key == Qt::Key_Right && atEnd);
-    if ((enter || f2 || move) && !qobject_cast<QComboBox*>(editor)) {
+    auto* list = qobject_cast<QComboBox*>(editor);
+    const bool upDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+    if (list && upDown && !(modifiers & Qt::AltModifier)) {
+      StepChoice(list, key == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+    const bool move = (upDown && !list) || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                      (key == Qt::Key_Left && (atStart || list)) ||
+                      (key == Qt::Key_Right && (atEnd || list));
+    if (enter || f2 || move) {
       QWidget* view = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
       Q_EMIT commitData(editor);
       Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
       if (move) {
-        const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
         if (view)
           QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, modifiers));
         return true;

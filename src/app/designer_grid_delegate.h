@@ -1,6 +1,8 @@
 // The procedure grid's in-place editors, as the core chooses them for each cell: drop-down
 // lists, whole-number and decimal editors with their maximum lengths. Enter and F2 inside
-// an editor end the edit and reach the grid's key handler, as they would outside it.
+// an editor end the edit and reach the grid's key handler, as they would outside it; Tab
+// and the arrows that leave a cell move on. A list opens closed: Up and Down change its
+// choice, and leaving it keeps the cell's value when nothing was picked.
 #pragma once
 
 #include <QStyledItemDelegate>

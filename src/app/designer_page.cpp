@@ -113,7 +113,13 @@ void DesignerPage::OnCurrentCellChanged() {
   // text cells open when typed over, so that the arrows keep moving between cells.
   QTimer::singleShot(0, this, [this] {
     const QModelIndex cell = proDesGrid_->currentIndex();
-    if (!cell.isValid() || !(proDesModel_->flags(cell) & Qt::ItemIsEditable)) return;
+    if (!cell.isValid()) return;
+    // A move the core refused (a rejected value) set the cursor back while the view was
+    // still moving: the highlight goes where the cursor is.
+    if (proDesGrid_->selectionModel()->selectedIndexes() != QModelIndexList{cell}) {
+      proDesGrid_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+    }
+    if (!(proDesModel_->flags(cell) & Qt::ItemIsEditable)) return;
     HvtForm& form = host_.Form();
     if (ProDesGridGetEditorType(form, cell.column(), cell.row() + 1).kind ==
         EditorKind::DropDownList) {

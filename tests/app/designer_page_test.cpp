@@ -1,5 +1,6 @@
 // The procedure grid of the real window, offscreen, driven with the keyboard and the
 // drop-down lists as an operator would.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "automation.h"
 #include "designer/step_record.h"
@@ -29,6 +31,7 @@ class DesignerPageTest : public QObject {
   void addStepAppendsTheCountAsked();
   void saveThenOpenRoundTripsAProcedure();
   void enterInTheLastCellKeepsTheFocusOnTheNewStep();
+  void aWholeStepIsTypedWithTabAloneListCellsIncluded();
 
  private:
   QTableView* Grid() { return window_->findChild<QTableView*>(QStringLiteral("ProDesGrid")); }
@@ -103,6 +106,9 @@ void DesignerPageTest::aRejectedValueKeepsTheCursorUntilItIsCorrected() {
   QCOMPARE(Cell(kColHiSet, 1), std::string());
   QCOMPARE(grid->currentIndex().column(), int(kColHiSet));
   QVERIFY(!window_->Form().ValidationMessageOpen);
+  // The highlight is on the emptied cell, where typing goes, not on the cell moved to.
+  QTRY_COMPARE(grid->selectionModel()->selectedIndexes(),
+               QModelIndexList{grid->model()->index(0, kColHiSet)});
 
   QTRY_VERIFY(!Grid()->findChild<QLineEdit*>());  // the old editor is gone
   editor = TypeIntoCurrentCell(QStringLiteral("5"));
@@ -166,6 +172,49 @@ void DesignerPageTest::enterInTheLastCellKeepsTheFocusOnTheNewStep() {
            focus ? focus->metaObject()->className() : "no focus");
   QCOMPARE(grid->currentIndex().row(), 1);
   QCOMPARE(grid->currentIndex().column(), static_cast<int>(kColStepName));
+}
+
+// Tab alone through a whole step: text cells typed over, list cells left closed (Down
+// changes the choice, Tab keeps the cell's value), then Enter past the last cell and on
+// typing into the new step.
+void DesignerPageTest::aWholeStepIsTypedWithTabAloneListCellsIncluded() {
+  QTableView* grid = Grid();
+  grid->setCurrentIndex(grid->model()->index(0, kColStepName));
+  const std::map<int, QString> typed = {{kColStepName, QStringLiteral("Hipot")},
+                                        {kColTestValue, QStringLiteral("1.2")},
+                                        {kColHiSet, QStringLiteral("4")},
+                                        {kColTimer, QStringLiteral("2")}};
+  const std::string frequency = Cell(kColFreq, 1);
+  int lists = 0;
+  for (int moves = 0; grid->currentIndex().column() != kColGround; ++moves) {
+    QVERIFY2(moves < 30, "Tab does not reach the last cell");
+    const int column = grid->currentIndex().column();
+    if (typed.count(column)) QVERIFY(TypeIntoCurrentCell(typed.at(column)));
+    QTest::qWait(1);  // a list cell opens its editor once the move is done
+    if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget())) {
+      QVERIFY2(!list->view()->isVisible(), "a list cell opened its list by itself");
+      if (column == kColFreq) QTest::keyClick(list, Qt::Key_Down);
+      ++lists;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(grid->currentIndex().column() != column);
+    QVERIFY(!window_->Form().InputInvalid);
+  }
+  QVERIFY(lists >= 5);
+  QCOMPARE(Cell(kColStepName, 1), std::string("Hipot"));
+  QCOMPARE(Cell(kColFunction, 1), std::string("ACW"));  // Tab kept it
+  QVERIFY(Cell(kColFreq, 1) != frequency);              // Down changed it
+  QCOMPARE(Cell(kColTestValue, 1), std::string("1.200"));
+  QCOMPARE(Cell(kColHiSet, 1), std::string("4.00"));
+
+  QTest::qWait(1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTRY_COMPARE(grid->model()->rowCount(), 2);
+  QTRY_COMPARE(grid->currentIndex(), grid->model()->index(1, kColStepName));
+  QLineEdit* editor = TypeIntoCurrentCell(QStringLiteral("Next"));
+  QVERIFY(editor);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCOMPARE(Cell(kColStepName, 2), std::string("Next"));
 }
 
 }  // namespace hvt::app
