@@ -60,7 +60,7 @@ inline bool FillHistory(records::RecordStore& store, std::string& error) {
   // Creates the tables (a store does on its first use).
   if (!store.Select("SELECT COUNT(*) FROM runs", {}, ignored, error)) return false;
   std::mt19937 random(7);
-  std::normal_distribution<double> current(2.5, 0.4);
+  std::normal_distribution<double> current(2.5, 0.5);
   std::vector<std::vector<records::Value>> runs;
   std::vector<std::vector<records::Value>> steps;
   const char* procedures[] = {"line_a.txt", "line_b.txt", "line_c.txt"};

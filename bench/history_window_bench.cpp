@@ -1,6 +1,7 @@
 // The History page opened on a store of 100,000 runs: how long until its list, a run's
 // steps and both charts are drawn, and the longest the window's event loop went without
-// turning meanwhile (what an operator would see as a hung window). Offscreen.
+// turning meanwhile (what an operator would see as a hung window). Offscreen. With a folder
+// as its argument the filled store is kept there (results.db), to be looked at.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
@@ -18,8 +19,10 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("hvt-history-window-" + std::to_string(std::random_device{}()));
+  const bool keep = argc > 1;
+  const auto root = keep ? std::filesystem::path(argv[1])
+                         : std::filesystem::temp_directory_path() /
+                               ("hvt-history-window-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(root);
   {
     hvt::records::SqliteStore store((root / hvt::records::kResultsDatabase).string());
@@ -58,6 +61,6 @@ int main(int argc, char** argv) {
         round, runs->model()->rowCount(), static_cast<long long>(drawn),
         static_cast<long long>(longestGap));
   }
-  std::filesystem::remove_all(root);
+  if (!keep) std::filesystem::remove_all(root);
   return 0;
 }

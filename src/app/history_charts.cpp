@@ -1,10 +1,12 @@
 #include "history_charts.h"
 
 #include <QPen>
-#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "qt_ui.h"
@@ -60,12 +62,16 @@ QChart* ControlChartOf(const std::vector<records::ControlPoint>& points, const Q
       if (point.failed) failed->append(x, y);
       widen(y);
     }
+    // A limit is a step across its row's place, so that one run shows it too and a
+    // changed limit shows where it changed.
     if (point.hi) {
-      hi->append(x, *point.hi / unit.factor);
+      hi->append(x - 0.5, *point.hi / unit.factor);
+      hi->append(x + 0.5, *point.hi / unit.factor);
       widen(*point.hi / unit.factor);
     }
     if (point.lo) {
-      lo->append(x, *point.lo / unit.factor);
+      lo->append(x - 0.5, *point.lo / unit.factor);
+      lo->append(x + 0.5, *point.lo / unit.factor);
       widen(*point.lo / unit.factor);
     }
   }
@@ -73,10 +79,14 @@ QChart* ControlChartOf(const std::vector<records::ControlPoint>& points, const Q
   xAxis->setTitleText(QStringLiteral("row, oldest first"));
   xAxis->setLabelFormat(QStringLiteral("%d"));
   xAxis->setRange(0, static_cast<double>(points.size()) + 1);
+  xAxis->setTickType(QValueAxis::TicksDynamic);
+  xAxis->setTickAnchor(0);
+  xAxis->setTickInterval(std::max(1.0, std::ceil(static_cast<double>(points.size() + 1) / 10)));
   auto* yAxis = new QValueAxis;
   yAxis->setTitleText(ToQt(unit.unit));
   const double margin = any && high > low ? (high - low) * 0.08 : 1.0;
   yAxis->setRange(low - margin, high + margin);
+  yAxis->applyNiceNumbers();
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   for (QAbstractSeries* series :
@@ -91,25 +101,36 @@ QChart* YieldChartOf(const std::vector<records::YieldPoint>& points,
                      const std::vector<records::ProcedureStep>& steps, const QString& title) {
   auto* chart = new QChart;
   chart->setTitle(title);
-  // One category per day that has first runs (x: its place), in the order the points come.
+  // x: the place of the day among the days with first runs, in the order the points come;
+  // about eight of them labelled, so that a year stays readable.
   QStringList days;
   for (const records::YieldPoint& point : points) {
     const QString day = ToQt(point.day);
     if (days.isEmpty() || days.back() != day) days << day;
   }
-  auto* xAxis = new QBarCategoryAxis;
-  xAxis->append(days);
+  auto* xAxis = new QCategoryAxis;
+  xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  xAxis->setRange(-0.5, std::max(0.5, static_cast<double>(days.size()) - 0.5));
+  const auto every = std::max<qsizetype>(1, (days.size() + 7) / 8);
+  for (qsizetype day = 0; day < days.size(); day += every) {
+    xAxis->append(days[day].mid(5), static_cast<double>(day));  // MM-dd
+  }
+  if (!days.isEmpty()) {
+    xAxis->setTitleText(days.front() == days.back()
+                            ? days.front()
+                            : days.front() + QStringLiteral(" to ") + days.back());
+  }
   auto* yAxis = new QValueAxis;
-  yAxis->setRange(0, 100);
-  yAxis->setTitleText(QStringLiteral("first-pass yield %"));
+  yAxis->setTitleText(QStringLiteral("yield %"));
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   std::map<int, QLineSeries*> byStep;
+  double lowest = 100;
   for (const records::YieldPoint& point : points) {
     QLineSeries*& series = byStep[point.step];
     if (!series) {
       series = new QLineSeries;
-      series->setPointsVisible(true);
+      series->setPointsVisible(days.size() < 60);
       QString name = QStringLiteral("Step %1").arg(point.step);
       for (const records::ProcedureStep& step : steps) {
         if (step.step == point.step) name += QLatin1Char(' ') + ToQt(step.name);
@@ -117,7 +138,10 @@ QChart* YieldChartOf(const std::vector<records::YieldPoint>& points,
       series->setName(name);
     }
     series->append(static_cast<double>(days.indexOf(ToQt(point.day))), point.Percent());
+    lowest = std::min(lowest, point.Percent());
   }
+  // From a little under the lowest yield, so that a dip shows.
+  yAxis->setRange(std::max(0.0, std::floor((lowest - 5) / 10) * 10), 100);
   for (const auto& [step, series] : byStep) Attach(chart, series, xAxis, yAxis);
   return chart;
 }

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +28,8 @@
 namespace hvt::app {
 namespace {
 
-// Narrower than the designed widths, so that the newest row's readings and verdict show
-// without scrolling sideways.
+// Until the table is first shown: then each column takes the width its texts need
+// (FitResultColumns).
 constexpr int kTestResultWidths[] = {30, 30, 60, 34, 40, 60, 68, 64, 60, 40,
                                      40, 40, 50, 56, 50, 44, 64, 72, 44, 62};
 const char* const kResultGridFont =
@@ -111,6 +112,8 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   testResultGrid_->setStyleSheet(testResultGrid_->styleSheet() + QLatin1String(kResultGridFont));
   testResultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   testResultGrid_->setSelectionMode(QAbstractItemView::NoSelection);
+  // The verdict takes what the fitted columns leave.
+  testResultGrid_->horizontalHeader()->setStretchLastSection(true);
   testResultGrid_->viewport()->installEventFilter(this);
 
   testModeGroupBox_ = new QGroupBox(ToQt(form.TestModeGroupBox.caption), testStatusPanel_);
@@ -294,6 +297,50 @@ bool TestMonitorPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// Each column as wide as its header and the widest cell seen since the table was last
+// emptied need to be read in full (the margins the style paints them with); only the rows
+// added since the last look and those the run is writing are measured.
+void TestMonitorPage::FitResultColumns(const Run& run) {
+  const int rows = testResultModel_->rowCount();
+  const QFontMetrics cellFont(testResultGrid_->font());
+  const int cellMargin = 2 * (testResultGrid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                    nullptr, testResultGrid_) +
+                              1) +
+                         2;  // the grid line, and a pixel for advances that are not whole
+  if (rows < fittedRows_ || fittedRows_ == 0) {
+    QHeaderView* header = testResultGrid_->horizontalHeader();
+    const QFontMetrics headerFont(header->font());
+    const int headerMargin =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 3;
+    fittedRows_ = 0;
+    for (int column = 0; column < kTestResultColumns; ++column) {
+      int width = 0;
+      const QString caption =
+          testResultModel_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+      for (const QString& line : caption.split(QLatin1Char('\n'))) {
+        width = std::max(width, headerFont.horizontalAdvance(line) + headerMargin);
+      }
+      testResultGrid_->setColumnWidth(column, width);
+    }
+  }
+  const auto fitRow = [&](int row) {
+    for (int column = 0; column < kTestResultColumns; ++column) {
+      const QString text = testResultModel_->index(row, column).data().toString();
+      const int width = cellFont.horizontalAdvance(text) + cellMargin;
+      if (width > testResultGrid_->columnWidth(column)) {
+        testResultGrid_->setColumnWidth(column, width);
+      }
+    }
+  };
+  for (int row = std::max(0, fittedRows_ - 1); row < rows; ++row) fitRow(row);
+  // The row under test and the one before it, which its reading and verdict may just have
+  // filled as the run moved on.
+  for (int row = std::max(0, run.ResultRow - 2); row < std::min(rows, run.ResultRow); ++row) {
+    fitRow(row);
+  }
+  fittedRows_ = rows;
+}
+
 void TestMonitorPage::Render(const Run& run) {
   const HvtForm& form = run.form;
   testStatusPanel_->setEnabled(form.TestStatusPanel.enabled);
@@ -322,6 +369,7 @@ void TestMonitorPage::Render(const Run& run) {
   measSaveBtn_->setEnabled(ResultSaveAllowed(run));
   ShowButton(clearTestResultBtn_, form.ClearTestResultBtn);
   testResultModel_->Refresh();
+  FitResultColumns(run);
   runStatus_->setText(ToQt(form.RunStatusText));
   RenderVerdict(run);
   loadedProcedure_->setText(ToQt(LoadedProcedureText(run)));

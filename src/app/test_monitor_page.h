@@ -34,6 +34,7 @@ class TestMonitorPage : public QWidget {
   bool BenchKey(QObject* watched, QEvent* event);
   void ShowKeyOnButton(QPushButton* button, std::string_view key);
   void RenderVerdict(const Run& run);
+  void FitResultColumns(const Run& run);
 
   FormHost& host_;
   QFrame* testStatusPanel_ = nullptr;
@@ -55,6 +56,7 @@ class TestMonitorPage : public QWidget {
   QLabel* verdictLabel_ = nullptr;
   QLabel* verdictDetails_ = nullptr;
   int shownResultRows_ = 0;
+  int fittedRows_ = 0;
   QString baseStyle_;
   bool selectionRed_ = false;
 };

@@ -5,10 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -19,6 +22,7 @@
 
 #include "designer/step_record.h"
 #include "download/download.h"
+#include "files/procedure_buttons.h"
 #include "history_charts.h"
 #include "history_page.h"
 #include "instrument/vocabulary.h"
@@ -38,6 +42,7 @@ class MonitorPageTest : public QObject {
   void f5StartsAndEscStopsWhateverHasTheFocus();
   void enterAfterTheSerialNumberMovesToStart();
   void historyListsTheKeptRunsAndChartsTheirReadings();
+  void everyResultCellOfAFinishedRunIsReadableInFull();
 };
 
 namespace {
@@ -46,7 +51,8 @@ namespace {
 // steps downloaded, on the monitor page.
 class Bench {
  public:
-  Bench(std::vector<std::string> simArguments, int steps, const std::string& timer = "")
+  Bench(std::vector<std::string> simArguments, int steps, const std::string& timer = "",
+        const std::string& procedureFile = "")
       : root_(home_.filePath(QStringLiteral("HVT-7000")).toStdString()),
         sim_(HVT_SIM_PROGRAM, root_ + "/ports", WithPort(std::move(simArguments))),
         window(root_, "") {
@@ -59,6 +65,13 @@ class Bench {
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SetComPortOkBtn")),
                       Qt::LeftButton);
     ready = ready && window.TheStation().link.Connected();
+    if (!procedureFile.empty()) {
+      window.Handle([&](Run& run) {
+        OpenProcedureFile(run, procedureFile);
+        ProDesLoadBtnClick(run.form);
+      });
+      return;
+    }
     window.Handle([steps, timer](HvtForm& form) {
       form.ProDesGrid.SetRowCount(steps + 1);
       for (int row = 1; row <= steps; ++row) {
@@ -212,6 +225,57 @@ void MonitorPageTest::historyListsTheKeptRunsAndChartsTheirReadings() {
   }
   QCOMPARE(static_cast<QScatterSeries*>(SeriesNamed(chart, kFailedSeries))->count(), failed);
   QVERIFY(SeriesNamed(chart, kHiSeries));
+}
+
+// Every cell and header of the result table, after a run of the four functions (failing in
+// turn), is as wide as its text needs; the verdict shows without scrolling sideways.
+void MonitorPageTest::everyResultCellOfAFinishedRunIsReadableInFull() {
+  Bench bench({"--speed", "20", "--scenario", "alternate"}, 0, "", HVT_SAMPLE_PROCEDURE);
+  QVERIFY(bench.ready);
+  QVERIFY(bench.Loaded());
+  bench.ShowMonitor();
+  bench.window.Handle([](HvtForm& form) { form.LoopEdit.text = "2"; });
+  QTest::mouseClick(bench.window.findChild<QPushButton*>(QStringLiteral("StartBtn")),
+                    Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(bench.Label("UnitVerdict")->isVisible(), 30000);
+
+  auto* view = bench.window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));
+  QAbstractItemModel* model = view->model();
+  QVERIFY(model->rowCount() >= 8);
+  // As the style paints them: a cell's text within its focus-frame margins, a header's
+  // lines within the header margins.
+  const QFontMetrics cellFont(view->font());
+  const int cellMargin =
+      2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  QHeaderView* header = view->horizontalHeader();
+  const QFontMetrics headerFont(header->font());
+  const int headerMargin =
+      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const auto elided = [](const QFontMetrics& font, const QString& text, int width) {
+    return font.elidedText(text, Qt::ElideRight, width) != text;
+  };
+  int total = 0;
+  for (int column = 0; column < model->columnCount(); ++column) {
+    total += view->columnWidth(column);
+    for (const QString& line :
+         model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n'))) {
+      QVERIFY2(!elided(headerFont, line, header->sectionSize(column) - headerMargin),
+               qPrintable(QStringLiteral("header \"%1\" elided").arg(line)));
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex cell = model->index(row, column);
+      const QString text = cell.data().toString();
+      QVERIFY2(
+          !elided(cellFont, text, view->visualRect(cell).width() - cellMargin),
+          qPrintable(
+              QStringLiteral("\"%1\" (row %2, column %3) elided").arg(text).arg(row).arg(column)));
+    }
+  }
+  QVERIFY2(
+      total <= view->viewport()->width(),
+      qPrintable(
+          QStringLiteral("%1 px of columns in %2 px").arg(total).arg(view->viewport()->width())));
+  QCOMPARE(view->horizontalScrollBar()->value(), 0);
 }
 
 }  // namespace hvt::app
