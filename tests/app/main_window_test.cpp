@@ -64,10 +64,12 @@ void MainWindowTest::startsNotConnected() {
   auto* pages = window.findChild<QTabWidget*>(QStringLiteral("Pages"));
   QVERIFY(pages);
   QCOMPARE(pages->tabPosition(), QTabWidget::South);
-  QCOMPARE(pages->count(), 3);
+  QCOMPARE(pages->count(), 4);
   QCOMPARE(pages->tabText(0), QStringLiteral("Test Status Monitor"));
   QCOMPARE(pages->tabText(1), QStringLiteral("Procedure Designer"));
   QVERIFY(!pages->isTabVisible(2));
+  QCOMPARE(pages->tabText(3), QStringLiteral("History"));
+  QVERIFY(pages->isTabVisible(3));
   QCOMPARE(pages->currentIndex(), 0);
   QCOMPARE(window.windowTitle(), QStringLiteral("HVT-7000 Series"));
   QCOMPARE(window.centralWidget()->size(), QSize(1274, 606));

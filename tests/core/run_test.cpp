@@ -530,6 +530,28 @@ TEST_F(RunTest, ClosingDuringATestTurnsItOffBeforeTheRelease) {
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
 }
 
+// A bad measurement or a lost line while "Sure to quit ?" waits is told after the answer,
+// never on top of the question; a quit answered Ok drops it (the run's end is recorded).
+TEST_F(RunTest, WarningsOfTheRunWaitForTheQuitQuestion) {
+  for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::Ok}) {
+    Reset({}, 5);
+    Procedure(2);
+    StartBtnClick(*run);
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    ui.whileOpen = [this] { Idle(); };
+    EXPECT_EQ(FormCloseQuery(simulated->station), answer == BoxAnswer::Ok);
+    EXPECT_EQ(ui.boxesOverOthers, std::vector<std::string>{});
+    const std::vector<std::string> shown =
+        answer == BoxAnswer::Cancel
+            ? std::vector<std::string>{"Sure to quit ?", "Receive ''Measure'' Error !"}
+            : std::vector<std::string>{"Sure to quit ?"};
+    EXPECT_EQ(ui.Texts(), shown);
+    EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement");
+    EXPECT_TRUE(form->HeldWarnings.empty());
+  }
+}
+
 // The receive handler fed line by line, with a scripted instrument.
 class ReceiveLinesTest : public testing::FormTest {
  protected:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ class FakeUi : public Ui {
   BoxAnswer ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                     BoxButtons buttons) override {
     boxes.push_back({caption, text, icon, buttons});
+    if (openBoxes > 0) boxesOverOthers.push_back(text);
+    if (whileOpen) {
+      // What happens while the box waits for its answer (the run goes on meanwhile).
+      ++openBoxes;
+      auto events = std::move(whileOpen);
+      whileOpen = nullptr;
+      events();
+      --openBoxes;
+    }
     if (buttons == BoxButtons::Ok || boxAnswers.empty()) return BoxAnswer::Ok;
     BoxAnswer answer = boxAnswers.front();
     boxAnswers.pop_front();
@@ -49,7 +59,10 @@ class FakeUi : public Ui {
     return texts;
   }
 
-  std::deque<BoxAnswer> boxAnswers;  // for OK/Cancel boxes; OK when empty
+  std::deque<BoxAnswer> boxAnswers;          // for OK/Cancel boxes; OK when empty
+  std::function<void()> whileOpen;           // runs once, while the next box waits
+  std::vector<std::string> boxesOverOthers;  // texts of boxes opened on top of another
+  int openBoxes = 0;
   std::deque<std::optional<std::string>> inputAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<ShownBox> boxes;

@@ -38,8 +38,7 @@ void ReportLinkLost(Link& link) {
   HvtForm& form = link.form;
   if (link.State != LinkState::Lost) {
     link.State = LinkState::Lost;
-    form.ui.ShowBox(form.WarningCaption, OfflineMessage(form.ModelName), BoxIcon::Warning,
-                    BoxButtons::Ok);
+    ShowEventWarning(form, OfflineMessage(form.ModelName));
   }
   SetOfflineState(link);
 }

@@ -15,8 +15,7 @@ const std::string kMeasureQuery = Query(Command::Measure);
 
 void EndRunOnBadMeasure(Run& run) {
   HvtForm& form = run.form;
-  form.ui.ShowBox(form.WarningCaption, std::string(kMeasureErrorMessage), BoxIcon::Warning,
-                  BoxButtons::Ok);
+  ShowEventWarning(form, std::string(kMeasureErrorMessage));
   ShowRunEnded(run, kMeasureErrorReason);
   TellRunEnded(run, RunEnd::MeasureError);
 }

@@ -57,4 +57,18 @@ HvtForm::HvtForm(Ui& ui_, Clock& clock_)
   LoadParaHVTPanel = {"Loading Parameter .......... Step 1", true, false};
 }
 
+void ShowEventWarning(HvtForm& form, const std::string& text) {
+  if (form.QuitQuestionOpen) {
+    form.HeldWarnings.push_back(text);
+    return;
+  }
+  form.ui.ShowBox(form.WarningCaption, text, BoxIcon::Warning, BoxButtons::Ok);
+}
+
+void ShowHeldWarnings(HvtForm& form) {
+  std::vector<std::string> held;
+  held.swap(form.HeldWarnings);
+  for (const std::string& text : held) ShowEventWarning(form, text);
+}
+
 }  // namespace hvt

@@ -44,6 +44,10 @@ struct HvtForm {
   std::string FirmwareText;
   bool CommaDecimalLocale = false;
   bool ValidationMessageOpen = false;
+  // The quit question is open: a warning that an event of the run or the link raises
+  // meanwhile waits for its answer instead of covering it (HeldWarnings).
+  bool QuitQuestionOpen = false;
+  std::vector<std::string> HeldWarnings;
   bool NewFirmware = false;
   int StepCount = 0;
   int PendingRow = 0;
@@ -154,5 +158,11 @@ struct HvtForm {
 
   Timer StepTimer;
 };
+
+// A warning of something that happened on its own (a bad measurement, a lost line): shown at
+// once, or after the quit question when that is open.
+void ShowEventWarning(HvtForm& form, const std::string& text);
+// The warnings held while the quit question was open, once it was answered "stay".
+void ShowHeldWarnings(HvtForm& form);
 
 }  // namespace hvt

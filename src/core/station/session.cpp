@@ -164,11 +164,17 @@ bool FormCloseQuery(Station& station, int recordsWaiting) {
   }
   const std::string question =
       recordsWaiting > 0 ? RecordsWaitingQuestion(recordsWaiting) : std::string(kSureToQuitMessage);
-  if (form.ui.ShowBox(form.WarningCaption, question,
-                      recordsWaiting > 0 ? BoxIcon::Warning : BoxIcon::None,
-                      BoxButtons::OkCancel) != BoxAnswer::Ok) {
+  // The run goes on while the question waits; what it reports meanwhile comes after.
+  form.QuitQuestionOpen = true;
+  const BoxAnswer answer =
+      form.ui.ShowBox(form.WarningCaption, question,
+                      recordsWaiting > 0 ? BoxIcon::Warning : BoxIcon::None, BoxButtons::OkCancel);
+  form.QuitQuestionOpen = false;
+  if (answer != BoxAnswer::Ok) {
+    ShowHeldWarnings(form);
     return false;
   }
+  form.HeldWarnings.clear();  // the run has ended or ends now; its records say how
   CloseWithoutAsking(station);
   return true;
 }
