@@ -345,13 +345,14 @@ void HistoryPage::LoadRuns() {
 
 void HistoryPage::LoadSteps(const std::string& runId) {
   auto steps = std::make_shared<std::vector<records::StepRecord>>();
+  auto error = std::make_shared<std::string>();
   Ask(
       stepsAsked_,
-      [steps, runId](records::RecordStore& store) {
-        std::string error;
-        store.Steps(runId, *steps, error);
-      },
-      [this, steps] {
+      [steps, runId, error](records::RecordStore& store) { store.Steps(runId, *steps, *error); },
+      [this, steps, error] {
+        if (!error->empty()) {
+          readError_ = QStringLiteral("The records cannot be read (%1).").arg(ToQt(*error));
+        }
         stepsTable_->setRowCount(static_cast<int>(steps->size()));
         for (int row = 0; row < static_cast<int>(steps->size()); ++row) {
           const records::StepRecord& step = (*steps)[static_cast<size_t>(row)];

@@ -304,6 +304,11 @@ void MainWindow::Render() {
   setWindowTitle(ToQt(form.Caption));
   statusText_->setText(ToQt(form.StatusBar));
   if (recordsKeeping_) recordsKeeping_->Render();
+  // A run that ends while History shows is listed at once.
+  if (station_->run.RunEnded != historyRunEnded_) {
+    historyRunEnded_ = station_->run.RunEnded;
+    if (historyRunEnded_ && historyPage_->isVisible()) historyPage_->Reload();
+  }
   if (recentBtn_) recentBtn_->setEnabled(form.ProDesOpenBtn.enabled && form.ProDesPanel.enabled);
   pages_->setTabVisible(2, form.DemoPageVisible);
   pages_->setCurrentIndex(IndexOf(form.ActivePage));

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public FormHost {
   DesignerPage* designerPage_ = nullptr;
   TerminalPage* terminalPage_ = nullptr;
   HistoryPage* historyPage_ = nullptr;
+  bool historyRunEnded_ = false;
   std::string storeSetting_;
   PortPanelView* portPanel_ = nullptr;
   LoadingPanelView* loadingPanel_ = nullptr;

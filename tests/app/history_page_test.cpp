@@ -15,6 +15,7 @@
 #include "instrument/vocabulary.h"
 #include "records/history.h"
 #include "records/sqlite_store.h"
+#include "run/run_control.h"
 #include "sim_window.h"
 
 namespace hvt::app {
@@ -92,6 +93,12 @@ void HistoryPageTest::historyListsTheKeptRunsAndChartsTheirReadings() {
   }
   QCOMPARE(static_cast<QScatterSeries*>(SeriesNamed(chart, kFailedSeries))->count(), failed);
   QVERIFY(SeriesNamed(chart, kHiSeries));
+
+  // A run that ends while the page shows is listed without asking.
+  bench.window.Handle([](HvtForm& form) { form.DutSerialEdit.text = "SN-3"; });
+  bench.window.Handle([](Run& run) { StartBtnClick(run); });
+  QTRY_COMPARE_WITH_TIMEOUT(runs->rowCount(), 3, 30000);
+  QCOMPARE(runs->index(0, 1).data().toString(), QStringLiteral("SN-3"));
 }
 
 }  // namespace hvt::app
