@@ -104,17 +104,11 @@ inline bool FillHistory(records::RecordStore& store, std::string& error) {
                     procedures[i % 3], std::string(64, '0'), "sequence", 1LL, RunTime(i, 14),
                     "completed", failed ? "FAIL" : "PASS"});
   }
-  const std::string runColumns =
-      "run_id, started_at, station_host, software_version, source_revision, operator, "
-      "dut_serial, instrument_model, instrument_serial, instrument_firmware, procedure_name, "
-      "procedure_sha256, mode, loops, ended_at, ended_by, verdict";
-  const std::string stepColumns =
-      "run_id, seq, loop_no, step_no, step_name, function, freq, test_value, hi_set, lo_set, "
-      "ref, ramp, timer, arc, pass_hold, fail_mode, max_hold, ground, first_reading, "
-      "second_reading, test_time, verdict, judged_at";
+  const std::string runColumns = std::string(records::kRunColumns) + ", " + records::kRunEndColumns;
   return store.Select("BEGIN", {}, ignored, error) &&
-         InsertRows(store, "runs", runColumns, 17, runs, error) &&
-         InsertRows(store, "steps", stepColumns, 23, steps, error) &&
+         InsertRows(store, "runs", runColumns, records::kRunColumnCount + 3, runs, error) &&
+         InsertRows(store, "steps", records::kStepColumns, records::kStepColumnCount, steps,
+                    error) &&
          store.Select("COMMIT", {}, ignored, error) && store.Select("ANALYZE", {}, ignored, error);
 }
 

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "automation.h"
 #include "designer_page.h"
@@ -71,23 +72,17 @@ QString FocusObjectName(Focus focus) {
   return {};
 }
 
+// The pages in the order of their tabs.
+constexpr Page kPages[] = {Page::TestMonitor, Page::ProcedureDesigner, Page::Demo, Page::History};
+
 Page PageOf(int index) {
-  constexpr Page kPages[] = {Page::TestMonitor, Page::ProcedureDesigner, Page::Demo, Page::History};
-  return index >= 0 && index < 4 ? kPages[index] : Page::TestMonitor;
+  return index >= 0 && index < static_cast<int>(std::size(kPages)) ? kPages[index]
+                                                                   : Page::TestMonitor;
 }
 
 int IndexOf(Page page) {
-  switch (page) {
-    case Page::TestMonitor:
-      return 0;
-    case Page::ProcedureDesigner:
-      return 1;
-    case Page::Demo:
-      return 2;
-    case Page::History:
-      return 3;
-  }
-  return 0;
+  return static_cast<int>(std::find(std::begin(kPages), std::end(kPages), page) -
+                          std::begin(kPages));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ int Results(const ResultsOptions& options, const std::string& dataRoot, std::ost
   records::RecordStore& store = stations.Reader();
   std::vector<records::StoredRun> runs;
   std::string error;
-  if (!store.Runs({options.since, options.dut}, runs, error)) {
+  if (!store.Runs({.since = options.since, .dutSerial = options.dut}, runs, error)) {
     err << "hvtctl: cannot read the results in " << stations.Description() << ": " << error << "\n";
     return kExitLink;
   }

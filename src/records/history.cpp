@@ -12,16 +12,6 @@ namespace {
 
 constexpr const char* kNotEnded = "not ended";
 
-// The run columns RunFromRow reads, with the end.
-constexpr const char* kListColumns =
-    "run_id, started_at, station_host, software_version, source_revision, operator, "
-    "dut_serial, instrument_model, instrument_serial, instrument_firmware, procedure_name, "
-    "procedure_sha256, mode, loops, ended_at, ended_by, verdict";
-
-int Number(const std::string& text) {
-  return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 // The day after YYYY-MM-DD, for an end bound that includes the whole day.
 std::string NextDay(const std::string& day) {
   int year = 0;
@@ -63,6 +53,20 @@ std::optional<std::chrono::sys_time<std::chrono::milliseconds>> TimePoint(const 
          (sign == '-' ? -offset : offset);
 }
 
+// "2.50 mA" as 2.5 and "mA"; empty when the text does not start with a number.
+struct Quantity {
+  double number = 0;
+  std::string unit;
+};
+std::optional<Quantity> SplitQuantity(const std::string& text) {
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  std::string unit(end);
+  while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+  return Quantity{number, unit};
+}
+
 double PrefixFactor(char prefix) {
   switch (prefix) {
     case 'u':
@@ -85,23 +89,12 @@ double PrefixFactor(char prefix) {
 
 bool ListRuns(RecordStore& store, const HistoryFilter& filter, std::vector<StoredRun>& runs,
               std::string& error) {
-  std::string sql = std::string("SELECT ") + kListColumns + " FROM runs WHERE started_at >= $1";
-  std::vector<Value> values{filter.fromDay};
-  if (!filter.toDay.empty()) {
-    values.emplace_back(NextDay(filter.toDay));
-    sql += " AND started_at < $" + std::to_string(values.size());
-  }
-  if (!filter.dutSerial.empty()) {
-    values.emplace_back(filter.dutSerial);
-    sql += " AND dut_serial = $" + std::to_string(values.size());
-  }
-  values.emplace_back(static_cast<long long>(filter.limit));
-  sql += " ORDER BY started_at DESC, run_id LIMIT $" + std::to_string(values.size());
-  std::vector<std::vector<std::string>> rows;
-  if (!store.Select(sql, values, rows, error)) return false;
-  runs.reserve(runs.size() + rows.size());
-  for (const auto& row : rows) runs.push_back(RunFromRow(row));
-  return true;
+  RunFilter runFilter;
+  runFilter.since = filter.fromDay;
+  runFilter.before = filter.toDay.empty() ? "" : NextDay(filter.toDay);
+  runFilter.dutSerial = filter.dutSerial;
+  runFilter.limit = filter.limit;
+  return store.Runs(runFilter, runs, error);
 }
 
 std::string HistoryVerdictText(const StoredRun& run) {
@@ -129,18 +122,16 @@ std::string DurationText(const StoredRun& run) {
 }
 
 std::optional<double> QuantityValue(const std::string& text) {
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return std::nullopt;
-  std::string unit(end);
-  while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+  const auto quantity = SplitQuantity(text);
+  if (!quantity) return std::nullopt;
   // Readings write resistance as "GOhm", limits as "G_ohm".
   for (const char* base : {"A", "V", "Ohm", "_ohm"}) {
     const std::string baseUnit(base);
-    if (unit == baseUnit) return number;
+    const std::string& unit = quantity->unit;
+    if (unit == baseUnit) return quantity->number;
     if (unit.size() == baseUnit.size() + 1 && unit.substr(1) == baseUnit) {
       const double factor = PrefixFactor(unit.front());
-      if (factor != 0) return number * factor;
+      if (factor != 0) return quantity->number * factor;
     }
   }
   return std::nullopt;
@@ -166,7 +157,7 @@ bool ProcedureSteps(RecordStore& store, const std::string& procedure,
                     {procedure}, rows, error)) {
     return false;
   }
-  for (const auto& row : rows) steps.push_back({Number(row.at(0)), row.at(1), row.at(2)});
+  for (const auto& row : rows) steps.push_back({ColumnNumber(row.at(0)), row.at(1), row.at(2)});
   return true;
 }
 
@@ -187,7 +178,7 @@ bool ControlChart(RecordStore& store, const std::string& procedure, int step, in
     ControlPoint point;
     point.startedAt = row.at(0);
     point.dutSerial = row.at(1);
-    point.loop = Number(row.at(2));
+    point.loop = ColumnNumber(row.at(2));
     point.reading = row.at(3);
     point.hiSet = row.at(4);
     point.loSet = row.at(5);
@@ -205,10 +196,7 @@ bool ControlChart(RecordStore& store, const std::string& procedure, int step, in
 ReadingUnit UnitOfReadings(const std::vector<ControlPoint>& points) {
   for (auto point = points.rbegin(); point != points.rend(); ++point) {
     if (!point->value) continue;
-    char* end = nullptr;
-    std::strtod(point->reading.c_str(), &end);
-    std::string unit(end);
-    while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+    const std::string unit = SplitQuantity(point->reading)->unit;
     return {unit, QuantityValue("1 " + unit).value_or(1.0)};
   }
   return {};
@@ -233,7 +221,8 @@ bool FirstPassYield(RecordStore& store, const std::string& procedure, const std:
     return false;
   }
   for (const auto& row : rows) {
-    points.push_back({row.at(0), Number(row.at(1)), Number(row.at(2)), Number(row.at(3))});
+    points.push_back(
+        {row.at(0), ColumnNumber(row.at(1)), ColumnNumber(row.at(2)), ColumnNumber(row.at(3))});
   }
   return true;
 }

@@ -73,8 +73,10 @@ struct StoredRun {
 
 // Which runs to give back, newest first.
 struct RunFilter {
-  std::string since;      // ISO 8601; empty: from the first
-  std::string dutSerial;  // empty: every unit
+  std::string since{};      // ISO 8601; empty: from the first
+  std::string dutSerial{};  // empty: every unit
+  std::string before{};     // ISO 8601, not included; empty: to the last
+  int limit = 0;            // the newest this many; 0: all
 };
 
 }  // namespace hvt::records

@@ -5,17 +5,6 @@
 namespace hvt::records {
 namespace {
 
-constexpr const char* kRunColumns =
-    "run_id, started_at, station_host, software_version, source_revision, operator, "
-    "dut_serial, instrument_model, instrument_serial, instrument_firmware, procedure_name, "
-    "procedure_sha256, mode, loops";
-constexpr int kRunColumnCount = 14;
-constexpr const char* kStepColumns =
-    "run_id, seq, loop_no, step_no, step_name, function, freq, test_value, hi_set, lo_set, "
-    "ref, ramp, timer, arc, pass_hold, fail_mode, max_hold, ground, first_reading, "
-    "second_reading, test_time, verdict, judged_at";
-constexpr int kStepColumnCount = 23;
-
 std::string Placeholders(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += (i > 1 ? ", $" : "$") + std::to_string(i);
@@ -82,10 +71,6 @@ struct StatementOf {
     return "UPDATE runs SET ended_at = $2, ended_by = $3, verdict = $4 WHERE run_id = $1";
   }
 };
-
-int Number(const std::string& text) {
-  return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
 
 }  // namespace
 
@@ -154,17 +139,36 @@ std::vector<Value> WriteValues(const Record& record) {
   return std::visit(ValuesOf{}, record);
 }
 
+namespace {
+
+// The runs query and its values, numbered together.
+std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) {
+  std::string sql = std::string("SELECT ") + kRunColumns + ", " + kRunEndColumns +
+                    " FROM runs WHERE started_at >= $1";
+  std::vector<Value> values{filter.since};
+  const auto parameter = [&values](Value value) {
+    values.push_back(std::move(value));
+    return "$" + std::to_string(values.size());
+  };
+  if (!filter.before.empty()) sql += " AND started_at < " + parameter(filter.before);
+  if (!filter.dutSerial.empty()) sql += " AND dut_serial = " + parameter(filter.dutSerial);
+  sql += " ORDER BY started_at DESC, run_id";
+  if (filter.limit > 0) sql += " LIMIT " + parameter(static_cast<long long>(filter.limit));
+  return {sql, values};
+}
+
+}  // namespace
+
 std::string RunsQuery(const RunFilter& filter) {
-  std::string sql = std::string("SELECT ") + kRunColumns +
-                    ", ended_at, ended_by, verdict FROM runs WHERE started_at >= $1";
-  if (!filter.dutSerial.empty()) sql += " AND dut_serial = $2";
-  return sql + " ORDER BY started_at DESC, run_id";
+  return RunsQueryOf(filter).first;
 }
 
 std::vector<Value> RunsQueryValues(const RunFilter& filter) {
-  std::vector<Value> values{filter.since};
-  if (!filter.dutSerial.empty()) values.emplace_back(filter.dutSerial);
-  return values;
+  return RunsQueryOf(filter).second;
+}
+
+int ColumnNumber(const std::string& text) {
+  return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
 
 StoredRun RunFromRow(const std::vector<std::string>& row) {
@@ -183,7 +187,7 @@ StoredRun RunFromRow(const std::vector<std::string>& row) {
   r.procedureName = row.at(10);
   r.procedureSha256 = row.at(11);
   r.mode = row.at(12);
-  r.loops = Number(row.at(13));
+  r.loops = ColumnNumber(row.at(13));
   stored.end = {r.runId, row.at(14), row.at(15), row.at(16)};
   if (stored.end.endedAt.empty()) stored.end.runId.clear();
   return stored;
@@ -192,9 +196,9 @@ StoredRun RunFromRow(const std::vector<std::string>& row) {
 StepRecord StepFromRow(const std::vector<std::string>& row) {
   StepRecord s;
   s.runId = row.at(0);
-  s.seq = Number(row.at(1));
-  s.loop = Number(row.at(2));
-  s.step = Number(row.at(3));
+  s.seq = ColumnNumber(row.at(1));
+  s.loop = ColumnNumber(row.at(2));
+  s.step = ColumnNumber(row.at(3));
   std::string* texts[] = {&s.stepName,      &s.function, &s.freq,    &s.testValue, &s.hiSet,
                           &s.loSet,         &s.ref,      &s.ramp,    &s.timer,     &s.arc,
                           &s.passHold,      &s.failMode, &s.maxHold, &s.ground,    &s.firstReading,

@@ -12,6 +12,19 @@ namespace hvt::records {
 
 using Value = std::variant<std::string, long long>;
 
+// The columns of the tables in the order records are written and read.
+inline constexpr const char* kRunColumns =
+    "run_id, started_at, station_host, software_version, source_revision, operator, "
+    "dut_serial, instrument_model, instrument_serial, instrument_firmware, procedure_name, "
+    "procedure_sha256, mode, loops";
+inline constexpr int kRunColumnCount = 14;
+inline constexpr const char* kRunEndColumns = "ended_at, ended_by, verdict";
+inline constexpr const char* kStepColumns =
+    "run_id, seq, loop_no, step_no, step_name, function, freq, test_value, hi_set, lo_set, "
+    "ref, ramp, timer, arc, pass_hold, fail_mode, max_hold, ground, first_reading, "
+    "second_reading, test_time, verdict, judged_at";
+inline constexpr int kStepColumnCount = 23;
+
 // The statements that create the tables and indexes when they are missing.
 const std::vector<std::string>& SchemaStatements();
 
@@ -25,10 +38,11 @@ std::vector<Value> WriteValues(const Record& record);
 // Queries, each with its parameters as $n.
 std::string RunsQuery(const RunFilter& filter);  // newest first
 std::vector<Value> RunsQueryValues(const RunFilter& filter);
-inline constexpr const char* kStepsQuery =
-    "SELECT run_id, seq, loop_no, step_no, step_name, function, freq, test_value, hi_set, "
-    "lo_set, ref, ramp, timer, arc, pass_hold, fail_mode, max_hold, ground, first_reading, "
-    "second_reading, test_time, verdict, judged_at FROM steps WHERE run_id = $1 ORDER BY seq";
+inline const std::string kStepsQuery =
+    std::string("SELECT ") + kStepColumns + " FROM steps WHERE run_id = $1 ORDER BY seq";
+
+// A whole-number column read back as text ("0" for an empty one).
+int ColumnNumber(const std::string& text);
 
 // Rows read back: every column as text (empty for NULL), in the order of the queries.
 StoredRun RunFromRow(const std::vector<std::string>& row);

@@ -4,8 +4,16 @@
 
 namespace hvt::records {
 
+namespace {
+
+std::string StationDatabase(const std::string& dataRoot) {
+  return (std::filesystem::path(dataRoot) / kResultsDatabase).string();
+}
+
+}  // namespace
+
 StationStore::StationStore(const std::string& setting, const std::string& dataRoot) {
-  const std::string localPath = (std::filesystem::path(dataRoot) / kResultsDatabase).string();
+  const std::string localPath = StationDatabase(dataRoot);
   if (IsPostgresUrl(setting)) {
     local_ = std::make_unique<SqliteStore>(localPath, true);
     plant_ = std::make_unique<PostgresStore>(setting);
@@ -26,9 +34,7 @@ RecordStore& StationStore::Store() {
 
 std::unique_ptr<RecordStore> OpenReader(const std::string& setting, const std::string& dataRoot) {
   if (IsPostgresUrl(setting)) return std::make_unique<PostgresStore>(setting);
-  if (!setting.empty()) return std::make_unique<SqliteStore>(setting);
-  return std::make_unique<SqliteStore>(
-      (std::filesystem::path(dataRoot) / kResultsDatabase).string());
+  return std::make_unique<SqliteStore>(setting.empty() ? StationDatabase(dataRoot) : setting);
 }
 
 RecordStore& StationStore::Reader() {
