@@ -118,6 +118,7 @@ int main(int argc, char* argv[]) {
                                  BoxButtons::Ok);
     }
     application.exec();
+    if (window.ClosingSignal() != 0) return 128 + window.ClosingSignal();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, app::ToQt(std::string(kApplicationTitle)),
                           QString::fromUtf8(error.what()));

@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 
 #include "automation.h"
@@ -28,6 +31,7 @@
 #include "port_watcher.h"
 #include "records_keeping.h"
 #include "run/receive.h"
+#include "run/run_control.h"
 #include "shell/window_texts.h"
 #include "station/session.h"
 #include "station/step_timer.h"
@@ -44,6 +48,7 @@ namespace hvt::app {
 namespace {
 
 constexpr int kRetryCloseMs = 50;  // a close from outside waits for a running handler
+constexpr int kRetryStopMs = 5;    // so does a stop asked for during a wait
 
 // The widget of each focus target, by its object name.
 QString FocusObjectName(Focus focus) {
@@ -126,6 +131,11 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
 
   clock_.SetWaiting([this](bool waiting) { portWatcher_->SetPaused(waiting); });
   clock_.SetDuringWait([this] { loadingPanel_->Render(Form()); });
+  clock_.SetStopInput([this](QObject* target, QEvent* event) { return IsStopInput(target, event); },
+                      [this] {
+                        RequestStop(station_->run);
+                        StopWhenIdle();
+                      });
   ui_.SetBeforeProcessMessages([this] { Render(); });
 
   stepTimer_ = new QTimer(this);
@@ -165,6 +175,30 @@ void MainWindow::HandleStation(const std::function<void(Station&)>& handler) {
   if (memory_) memory_->Notice(*station_);
   --handling_;
   Render();
+  if (handling_ == 0 && !clock_.Waiting()) StopWhenIdle();
+}
+
+bool MainWindow::IsStopInput(QObject* target, QEvent* event) {
+  if (target != static_cast<QObject*>(windowHandle()) || !StopKeyAllowed(Form())) return false;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+  }
+  if (event->type() != QEvent::MouseButtonPress) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  auto* stop = findChild<QPushButton*>(QStringLiteral("StopBtn"));
+  QWidget* under = childAt(mouse->position().toPoint());
+  return mouse->button() == Qt::LeftButton && stop && stop->isEnabled() && under &&
+         (under == stop || stop->isAncestorOf(under));
+}
+
+void MainWindow::StopWhenIdle() {
+  if (!station_->link.StopAsked || closingFromOutside_) return;
+  if (handling_ > 0 || clock_.Waiting()) {
+    QTimer::singleShot(kRetryStopMs, this, &MainWindow::StopWhenIdle);
+    return;
+  }
+  Handle(StopBtnClick);
 }
 
 void MainWindow::OnStepTimer() {
@@ -256,13 +290,16 @@ void MainWindow::OnPageChanged(int index) {
   Handle(PagesChange);
 }
 
-void MainWindow::CloseFromOutside() {
+void MainWindow::CloseFromOutside(int signal) {
   closingFromOutside_ = true;
+  if (signal != 0) closingSignal_ = signal;
+  // A handler under way (a download) sends no further line: the close comes at once.
+  station_->link.StopAsked = true;
   // A handler that waits in a box is let go first (the box answers as if dismissed); the
   // close comes once it has returned.
   if (QWidget* box = QApplication::activeModalWidget()) box->close();
   if (handling_ > 0 || clock_.Waiting()) {
-    QTimer::singleShot(kRetryCloseMs, this, &MainWindow::CloseFromOutside);
+    QTimer::singleShot(kRetryCloseMs, this, [this] { CloseFromOutside(); });
     return;
   }
   close();
@@ -270,8 +307,8 @@ void MainWindow::CloseFromOutside() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closingFromOutside_) {
-    recordsKeeping_->Retry();  // what can still be stored is
-    Handle(CloseWithoutAsking);
+    Handle(CloseWithoutAsking);  // the test off first
+    recordsKeeping_->Retry();    // then what can still be stored is
     event->accept();
     return;
   }

@@ -61,7 +61,10 @@ class MainWindow : public QMainWindow, public FormHost {
   void RestoreAndRaise();
   // Closes the window without asking (the session ends, a signal came): once no handler
   // runs and no box is open, the running test is turned off and the instrument released.
-  void CloseFromOutside();
+  // `signal` is the one that asked for it (0: the session's end).
+  void CloseFromOutside(int signal = 0);
+  // The signal that closed the window, or 0.
+  int ClosingSignal() const { return closingSignal_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -72,6 +75,11 @@ class MainWindow : public QMainWindow, public FormHost {
   void BuildRecentFiles();
   void OnPageChanged(int index);
   void OnStepTimer();
+  // The operator's Stop during a wait, to this window: Esc, or a click on an enabled Stop
+  // button.
+  bool IsStopInput(QObject* target, QEvent* event);
+  // Carries out a stop asked for during a wait once no handler runs.
+  void StopWhenIdle();
 
   WaitingClock clock_;
   QtUi ui_;
@@ -85,6 +93,7 @@ class MainWindow : public QMainWindow, public FormHost {
   QLabel* recordsWaiting_ = nullptr;
   bool rendering_ = false;
   bool closingFromOutside_ = false;
+  int closingSignal_ = 0;
   int handling_ = 0;             // handlers running (nested ones only inside modal boxes)
   QTimer* stepTimer_ = nullptr;  // the form's StepTimer
 

@@ -42,6 +42,13 @@ void PortWatcher::Watch(bool open) {
   }
   notifier_ = new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &PortWatcher::Look);
+  notifier_->setEnabled(!paused_);
+}
+
+void PortWatcher::SetPaused(bool paused) {
+  paused_ = paused;
+  // A line found hung up stays unwatched until the port opens again.
+  if (notifier_ && port_.Active()) notifier_->setEnabled(!paused);
 }
 
 void PortWatcher::Look() {

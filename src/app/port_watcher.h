@@ -21,8 +21,9 @@ class PortWatcher : public QObject {
   PortWatcher(WatchedPort& port, std::function<void()> afterEvent, QObject* parent);
   ~PortWatcher() override;
 
-  // While paused nothing is read: a synchronous exchange is reading the port itself.
-  void SetPaused(bool paused) { paused_ = paused; }
+  // While paused nothing is read and the port raises no event: a synchronous exchange is
+  // reading the port itself.
+  void SetPaused(bool paused);
 
  private:
   void Watch(bool open);

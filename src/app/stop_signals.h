@@ -7,8 +7,9 @@ namespace hvt::app {
 
 class MainWindow;
 
-// POSIX: SIGTERM, SIGHUP, SIGINT and SIGQUIT reach `window` through a socket pair on the
-// event loop. Windows: the session's end reaches it through Qt's commit-data request.
+// POSIX: SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGXFSZ reach `window` through a socket pair
+// on the event loop; the program then exits with 128 + the signal. Windows: the session's end
+// reaches it through Qt's commit-data request.
 void CloseOnStopSignals(MainWindow& window);
 
 }  // namespace hvt::app

@@ -12,9 +12,9 @@ namespace {
 
 int wakeWriter = -1;
 
-// Only what is safe in a handler: one byte into the pair.
-void Wake(int) {
-  const char byte = 1;
+// Only what is safe in a handler: the signal's number, one byte, into the pair.
+void Wake(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t ignored = ::write(wakeWriter, &byte, 1);
 }
 
@@ -27,10 +27,11 @@ void CloseOnStopSignals(MainWindow& window) {
   auto* notifier = new QSocketNotifier(pair[1], QSocketNotifier::Read, &window);
   QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, pair] {
     char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = ::read(pair[1], &byte, 1);
-    window.CloseFromOutside();
+    if (::read(pair[1], &byte, 1) == 1) window.CloseFromOutside(byte);
   });
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  // SIGXFSZ too: a file over its size limit (a trace, the records) must not kill the
+  // station with a test running; the write fails instead and the window closes.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ}) {
     struct sigaction action {};
     action.sa_handler = Wake;
     sigemptyset(&action.sa_mask);

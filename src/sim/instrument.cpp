@@ -100,6 +100,19 @@ std::int64_t Instrument::NextOutputAt() const {
   return next;
 }
 
+void Instrument::Note(std::string text) {
+  // Nobody may read them in-process: only the newest are kept.
+  constexpr size_t kMaxNotes = 1000;
+  if (notes_.size() >= kMaxNotes) notes_.erase(notes_.begin());
+  notes_.push_back(std::move(text));
+}
+
+std::vector<std::string> Instrument::TakeNotes() {
+  std::vector<std::string> notes;
+  notes.swap(notes_);
+  return notes;
+}
+
 bool Instrument::Testing(std::int64_t nowMs) const {
   return testEndsAt_ >= 0 && nowMs < testEndsAt_;
 }
@@ -206,11 +219,16 @@ bool Instrument::HandleCommand(std::int64_t now, const std::string& header,
       if (value == "OFF") StopTest(now);
     }
     reply = Testing(now) ? "TEST ON" : "TEST OFF";
+    if (query) {
+      Note("FUNC:TEST? answered " + reply +
+           (Testing(now) ? " for test " + std::to_string(testsRun_) : ""));
+    }
     return query;
   }
   if (name == "MEAS") {
     if (!query) return false;
     reply = MeasurementLine();
+    Note("MEAS? answered for test " + std::to_string(testsRun_));
     return true;
   }
   if (name == "SYST:ERR") {
@@ -306,12 +324,14 @@ void Instrument::StartTest(std::int64_t now) {
   const auto duration =
       std::max<std::int64_t>(kShortestTestMs, std::llround(seconds * 1000 / speed));
   testEndsAt_ = now + duration;
+  Note("test " + std::to_string(testsRun_) + " started at step " + std::to_string(selected_));
   if (testReturn_) Queue(testEndsAt_, "OK\r\n", true);
 }
 
 void Instrument::StopTest(std::int64_t now) {
   if (!Testing(now)) return;
   testEndsAt_ = -1;
+  Note("test " + std::to_string(testsRun_) + " turned off");
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
                                 [](const Output& output) { return output.testEnd; }),
                  pending_.end());

@@ -38,6 +38,10 @@ class Instrument : public LineDevice {
   bool Testing(std::int64_t nowMs) const;
   const std::deque<int>& Errors() const { return errors_; }
   int CommandsHandled() const { return commands_; }
+  // What became of the tests since the last call, in words, numbered from 1 in the order
+  // they started: "test 2 started at step 1", "test 2 turned off", and which test each
+  // "FUNC:TEST?" and "MEAS?" answer speaks of ("FUNC:TEST? answered TEST ON for test 2").
+  std::vector<std::string> TakeNotes();
 
  private:
   // When a command of `characters` sent at `sentMs` is all in.
@@ -59,6 +63,7 @@ class Instrument : public LineDevice {
   std::string MeasurementLine();
   std::string Judgement() const;
   void PushError(int code);
+  void Note(std::string text);
   // A setting's argument is one of `choices`; otherwise the error is queued.
   bool ArgumentIsOneOf(const std::string& value, std::initializer_list<const char*> choices);
   void Queue(std::int64_t at, std::string text, bool testEnd = false);
@@ -82,6 +87,7 @@ class Instrument : public LineDevice {
   std::int64_t commandsFreeAt_ = 0;  // a real-rate line: when the last command was all in
   std::int64_t testEndsAt_ = -1;
   int testsRun_ = 0;
+  std::vector<std::string> notes_;
   int lastTestStep_ = 0;
   std::string lastJudgement_;
   int lcdContrast_ = 5;

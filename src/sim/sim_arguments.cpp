@@ -43,7 +43,8 @@ const char* const kSimUsage =
     "Program:\n"
     "  --port N                serial port number 1..20 to link (default 1)\n"
     "  --ports-dir DIR         folder for the COM<n> link (default $HOME/HVT-7000/ports)\n"
-    "  --transcript FILE       write every line in (\"> \") and out (\"< \") to FILE\n"
+    "  --transcript FILE       write every line in (\"> \") and out (\"< \") to FILE, and\n"
+    "                          what became of each test (\"# test 2 started at step 1\")\n"
     "  --help                  this text\n"
     "  --version               the version\n";
 

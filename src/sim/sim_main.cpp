@@ -136,6 +136,7 @@ class LineServer {
              std::string transcriptPath)
       : pty_(pty),
         instrument_(instrument),
+        transcript_(transcript),
         received_(transcript, "> "),
         sent_(transcript, "< "),
         transcriptPath_(std::move(transcriptPath)) {}
@@ -208,6 +209,7 @@ class LineServer {
       const std::string bytes(buffer, static_cast<size_t>(n));
       if (!received_.Add(bytes)) return TranscriptFailed();
       instrument_.Receive(NowMs(), bytes);
+      if (!WriteNotes()) return TranscriptFailed();
     }
     return true;
   }
@@ -228,6 +230,17 @@ class LineServer {
     return true;
   }
 
+  // The tester's notes on its tests, as "# " lines after the command that caused them.
+  bool WriteNotes() {
+    for (const std::string& note : instrument_.TakeNotes()) {
+      if (!transcript_) continue;
+      *transcript_ << "# " << note << '\n';
+      transcript_->flush();
+      if (!*transcript_) return false;
+    }
+    return true;
+  }
+
   bool TranscriptFailed() {
     exitCode_ = Fail("cannot write the transcript " + transcriptPath_);
     return false;
@@ -235,6 +248,7 @@ class LineServer {
 
   const PseudoTerminal& pty_;
   hvt::sim::Instrument& instrument_;
+  std::ofstream* transcript_;
   TranscriptSide received_;
   TranscriptSide sent_;
   std::string transcriptPath_;

@@ -10,11 +10,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
 #include "automation.h"
 #include "designer/step_record.h"
+#include "download/download.h"
 #include "link/pace.h"
 #include "main_window.h"
 #include "sim_process.h"
@@ -31,6 +33,8 @@ class EndToEndTest : public QObject {
   void aLineLostDuringARunForgetsWhatWasLoaded();
   void anOverRangeMegohmReadingIsJudged();
   void aStopSignalClosesTheWindowWithTheTestOff();
+  void aTestLeftRunningIsTurnedOffOnConnect();
+  void aStopSignalDuringADownloadClosesAtTheNextLine();
 };
 
 namespace {
@@ -82,7 +86,7 @@ QStringList TestLines(const QString& transcript) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   QStringList lines;
   for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.startsWith("> FUNC:TEST")) lines << QString::fromLatin1(line.mid(2));
+    if (line.startsWith("> FUNC:TEST ")) lines << QString::fromLatin1(line.mid(2));
   }
   return lines;
 }
@@ -172,6 +176,87 @@ void EndToEndTest::aStopSignalClosesTheWindowWithTheTestOff() {
     QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("> *RMTOFF\n"), 5000);
     QVERIFY(text().contains("< TEST OFF"));
   }
+}
+
+// A window gone during a test without a word (as after SIGKILL): the next window's connect
+// turns the test off before it writes any setting.
+void EndToEndTest::aTestLeftRunningIsTurnedOffOnConnect() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  const QString transcript = home.filePath(QStringLiteral("transcript.txt"));
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
+                          {"--port", "6", "--transcript", FromQt(transcript)});
+  QVERIFY(sim.WaitFor(ports + "/COM6"));
+  const auto text = [&transcript] {
+    QFile file(transcript);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  {
+    MainWindow dying(root, "", "", kDefaultFastGapMs);
+    dying.show();
+    Connect(dying, 6);
+    OpenAndLoad(dying, home, kLongFirstStep);
+    Click(dying, "StartBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(text().contains("# test 1 started"), 5000);
+  }
+  const qsizetype before = text().size();
+  MainWindow window(root, "", "", kDefaultFastGapMs);
+  window.show();
+  Connect(window, 6);
+  QVERIFY(window.TheStation().link.Connected());
+  const QByteArray lines = text().mid(before);
+  const qsizetype off = lines.indexOf("> FUNC:TEST OFF");
+  QVERIFY2(off >= 0, lines.constData());
+  QVERIFY(off < lines.indexOf("> TEST:RET ON"));
+  QVERIFY(lines.contains("# test 1 turned off"));
+}
+
+// SIGTERM while the window writes a 30-step procedure at the standard pace: no further
+// line of the download after the one under way, no test, the tester handed back, the
+// window gone.
+void EndToEndTest::aStopSignalDuringADownloadClosesAtTheNextLine() {
+  QTemporaryDir home;
+  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
+  const std::string ports = root + "/ports";
+  const QString transcript = home.filePath(QStringLiteral("transcript.txt"));
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
+                          {"--port", "7", "--transcript", FromQt(transcript)});
+  QVERIFY(sim.WaitFor(ports + "/COM7"));
+  const auto text = [&transcript] {
+    QFile file(transcript);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  MainWindow window(root, "");
+  CloseOnStopSignals(window);
+  window.show();
+  Connect(window, 7);
+  QVERIFY(window.TheStation().link.Connected());
+  window.Handle([](HvtForm& form) {
+    form.ProDesGrid.SetRowCount(31);
+    for (int row = 1; row <= 30; ++row) WriteDefaultStep(form, row);
+    RenumberSteps(form.ProDesGrid);
+    ProDesLoadBtnClick(form);
+  });
+  bool raised = false;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, [&] {
+    if (raised || !text().contains("> MANU:STEP 002")) return;
+    raised = true;
+    std::raise(SIGTERM);  // comes during the download's wait
+  });
+  watch.start(2);
+  QTRY_VERIFY_WITH_TIMEOUT(raised && !window.isVisible(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("> *RMTOFF\n"), 5000);
+  const QByteArray lines = text();
+  QVERIFY(!lines.contains("> FUNC:TEST ON"));
+  QStringList sent;  // what the tester got after the line the signal came in
+  for (const QByteArray& line : lines.mid(lines.indexOf("> MANU:STEP 002")).split('\n')) {
+    if (line.startsWith("> ")) sent << QString::fromLatin1(line);
+  }
+  QVERIFY2(sent.size() <= 3, qPrintable(sent.join(QLatin1Char('|'))));
+  QCOMPARE(sent.constLast(), QStringLiteral("> *RMTOFF"));
+  QVERIFY(!window.TheStation().run.Downloaded);
 }
 
 void EndToEndTest::theWholeRoadOfATestStep() {

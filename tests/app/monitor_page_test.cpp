@@ -5,9 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -15,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "designer/step_record.h"
 #include "download/download.h"
@@ -34,6 +38,7 @@ class MonitorPageTest : public QObject {
   void f5StartsAndEscStopsWhateverHasTheFocus();
   void enterAfterTheSerialNumberMovesToStart();
   void everyResultCellOfAFinishedRunIsReadableInFull();
+  void stopDuringAStepsStartSwitchesNoTestOn();
 };
 
 using testing::SimWindow;
@@ -141,6 +146,54 @@ void MonitorPageTest::everyResultCellOfAFinishedRunIsReadableInFull() {
       qPrintable(
           QStringLiteral("%1 px of columns in %2 px").arg(total).arg(view->viewport()->width())));
   QCOMPARE(view->horizontalScrollBar()->value(), 0);
+}
+
+// Esc, or a click on Stop, while the window selects the next step (in the transport's
+// wait, between "MANU:STEP 002" and "FUNC:TEST ON"): the test is never switched on, and
+// "FUNC:TEST OFF" is the next line the tester gets.
+void MonitorPageTest::stopDuringAStepsStartSwitchesNoTestOn() {
+  for (const bool byKey : {true, false}) {
+    QTemporaryDir folder;
+    const QString transcript = folder.filePath(QStringLiteral("transcript.txt"));
+    SimWindow bench({"--speed", "10", "--transcript", FromQt(transcript)}, 2);
+    QVERIFY(bench.ready);
+    QVERIFY(bench.Loaded());
+    bench.ShowMonitor();
+    const auto text = [&transcript] {
+      QFile file(transcript);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The operator's press, delivered as the window system delivers it, during the wait.
+    QWindow* window = bench.window.windowHandle();
+    auto* stop = bench.window.findChild<QPushButton*>(QStringLiteral("StopBtn"));
+    bool pressed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+      // The download selected step 2 once already: the run's selection is the second.
+      if (pressed || text().count("> MANU:STEP 002") < 2) return;
+      pressed = true;
+      if (byKey) {
+        QCoreApplication::postEvent(
+            window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return;
+      }
+      const QPoint middle = stop->rect().center();
+      QCoreApplication::postEvent(
+          window, new QMouseEvent(QEvent::MouseButtonPress, stop->mapTo(&bench.window, middle),
+                                  stop->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier));
+    });
+    watch.start(2);
+    QTest::mouseClick(bench.window.findChild<QPushButton*>(QStringLiteral("StartBtn")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(pressed && !bench.window.TheStation().run.Running, 10000);
+    const QByteArray lines = text();
+    const QByteArray after = lines.mid(lines.lastIndexOf("> MANU:STEP 002"));
+    QVERIFY2(!after.contains("> FUNC:TEST ON"), after.constData());
+    const qsizetype next = after.indexOf("\n> ") + 1;
+    QVERIFY2(after.mid(next).startsWith("> FUNC:TEST OFF"), after.constData());
+    QCOMPARE(bench.Label("UnitVerdict")->text(), QStringLiteral("STOPPED"));
+  }
 }
 
 }  // namespace hvt::app

@@ -15,6 +15,11 @@
 #include "form_fixture.h"
 #include "platform/platform.h"
 #include "sim/instrument.h"
+#include "tripwire.h"
+
+#ifdef HVT_RECORDS
+#include <sqlite3.h>
+#endif
 
 namespace hvt::cli {
 namespace {
@@ -44,11 +49,11 @@ class CommandsTest : public ::testing::Test {
         std::make_unique<Station>(*port, clock, messages, (folder.Path() / "HVT-7000").string());
     station->pump = [this] { port->Pump(); };
   }
-  // The test control lines sent, in order.
+  // The lines that switch a test on or off, in order.
   std::vector<std::string> TestCommands() {
     std::vector<std::string> lines;
     for (const std::string& line : port->Written()) {
-      if (line.rfind("FUNC:TEST", 0) == 0) lines.push_back(line.substr(0, line.size() - 1));
+      if (line.rfind("FUNC:TEST ", 0) == 0) lines.push_back(line.substr(0, line.size() - 1));
     }
     return lines;
   }
@@ -259,29 +264,11 @@ TEST_F(CommandsTest, AnInterruptStopsTheTestOnTheInstrument) {
   EXPECT_NE(ReadAll(results + "_TestMeasResult.txt").find("STOP"), std::string::npos);
 }
 
-// Sets the stop signal when a line with `text` reaches the instrument.
-class Tripwire : public sim::LineDevice {
- public:
-  Tripwire(sim::LineDevice& inner, StopSignal& stop, std::string text, int signal)
-      : inner_(inner), stop_(stop), text_(std::move(text)), signal_(signal) {}
-  void Receive(std::int64_t now, const std::string& bytes) override {
-    if (bytes.find(text_) != std::string::npos) stop_ = signal_;
-    inner_.Receive(now, bytes);
-  }
-  std::string Transmit(std::int64_t now) override { return inner_.Transmit(now); }
-  bool LineUp() const override { return inner_.LineUp(); }
-
- private:
-  sim::LineDevice& inner_;
-  StopSignal& stop_;
-  std::string text_;
-  int signal_;
-};
-
 TEST_F(CommandsTest, AStopDuringTheDownloadNeverStartsATest) {
   for (const auto& [command, signal] : {std::pair{"run", SIGTERM}, {"download", SIGINT}}) {
     stop = 0;
-    Tripwire wire(*instrument, stop, "MANU:STEP 002", signal);
+    testing::Tripwire wire(*instrument, "MANU:STEP 002", 1,
+                           [this, signal = signal] { stop = signal; });
     port = std::make_unique<sim::ClockedPort>(clock, wire);
     station = std::make_unique<Station>(*port, clock, messages, (folder.Path() / "d").string());
     station->pump = [this] { port->Pump(); };
@@ -300,6 +287,97 @@ TEST_F(CommandsTest, AStopDuringTheDownloadNeverStartsATest) {
     Reset({});
   }
 }
+
+// A signal in each phase of a run: no test is switched on after it, and the test goes off
+// with the first line after it.
+TEST_F(CommandsTest, NoTestIsSwitchedOnAfterASignal) {
+  const struct {
+    const char* line;  // the signal comes while this line's exchange is under way
+    int nth;           // counted after step 1 was switched on
+  } phases[] = {
+      {"MEAS?", 1}, {"*CLS", 1}, {"MANU:STEP 002", 1}, {"TEST:RET ON", 1}, {"FUNC:TEST ON", 1}};
+  for (const auto& phase : phases) {
+    SCOPED_TRACE(phase.line);
+    stop = 0;
+    testing::Tripwire wire(
+        *instrument, phase.line, phase.nth, [this] { stop = SIGINT; }, "FUNC:TEST ON");
+    port = std::make_unique<sim::ClockedPort>(clock, wire);
+    station = std::make_unique<Station>(*port, clock, messages, (folder.Path() / "s").string());
+    station->pump = [this] { port->Pump(); };
+    const std::string file = File("p_ProDes.txt", kProcedure);
+    EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, {file, false, 1, true, ""}, stop, out, err),
+              128 + SIGINT);
+    const std::vector<std::string>& written = port->Written();
+    ASSERT_GT(wire.trippedAfter, 0);
+    const std::vector<std::string> after(written.begin() + wire.trippedAfter, written.end());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "FUNC:TEST OFF;:FUNC:TEST?\n");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "FUNC:TEST ON;:FUNC:TEST?\n"), 0);
+    EXPECT_EQ(written.back(), "*RMTOFF\n");
+    EXPECT_FALSE(instrument->Testing(clock.NowMs()));
+    Reset({});
+  }
+}
+
+#ifdef HVT_RECORDS
+// Every line written to a stream, as an event beside the lines that reach the tester.
+class EventLines : public std::streambuf {
+ public:
+  EventLines(std::vector<std::string>& events, std::string prefix)
+      : events_(events), prefix_(std::move(prefix)) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == '\n') {
+      events_.push_back(prefix_ + line_);
+      line_.clear();
+    } else if (c != traits_type::eof()) {
+      line_ += static_cast<char>(c);
+    }
+    return c;
+  }
+
+ private:
+  std::vector<std::string>& events_;
+  std::string prefix_;
+  std::string line_;
+};
+
+// With the records database locked by another program during a test, a signal still turns
+// the test off first: the store is tried (and found locked) only after "FUNC:TEST OFF".
+TEST_F(CommandsTest, ASignalTurnsTheTestOffBeforeALockedStoreIsTried) {
+  std::vector<std::string> events;
+  EventLines errLines(events, "said ");
+  std::ostream errEvents(&errLines);
+  const std::string database = (folder.Path() / "records.db").string();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
+  testing::Tripwire wire(*instrument, "FUNC:TEST ON", 1, [&] {
+    // Another program takes the database, then the operator's Ctrl+C comes.
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    stop = SIGINT;
+  });
+  testing::LoggedLine lines(wire, events);
+  port = std::make_unique<sim::ClockedPort>(clock, lines);
+  station = std::make_unique<Station>(*port, clock, messages, (folder.Path() / "s").string());
+  station->pump = [this] { port->Pump(); };
+  std::string text = kProcedure;
+  text.replace(text.find("0.5 1 Off"), 9, "0.5 60 Off");
+  RunOptions options{File("p_ProDes.txt", text), false, 1, true, ""};
+  options.store = database;
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, errEvents), 130);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  const auto off = std::find(events.begin(), events.end(), "line FUNC:TEST OFF;:FUNC:TEST?");
+  const auto locked = std::find_if(events.begin(), events.end(), [](const std::string& event) {
+    return event.find("cannot be written") != std::string::npos;
+  });
+  ASSERT_NE(off, events.end());
+  ASSERT_NE(locked, events.end()) << "the store was found locked";
+  EXPECT_LT(off - events.begin(), locked - events.begin());
+  EXPECT_FALSE(instrument->Testing(clock.NowMs()));
+}
+#endif
 
 TEST_F(CommandsTest, AHangUpDuringATestIsNoticedAtOnceAndTheRowsAreWritten) {
   std::string text = kProcedure;

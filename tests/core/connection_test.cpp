@@ -60,8 +60,9 @@ TEST_F(ConnectionTest, OkConnectsAndPreparesTheInstrument) {
   EXPECT_EQ(form.Caption, "HVT-7000 Series");
   EXPECT_EQ(form.TypeModeNoLab.caption, "HVT-7240");
   EXPECT_EQ(form.ProDesLoadBtn.hint, "Loading parameter to HVT-7240");
-  EXPECT_EQ(device.lines, (std::vector<std::string>{"*CLS", "*IDN?", "TEST:RET ON;:TEST:RET?",
-                                                    "MAIN:FUNC MANU;:MAIN:FUNC?"}));
+  EXPECT_EQ(device.lines,
+            (std::vector<std::string>{"*CLS", "*IDN?", "FUNC:TEST?", "TEST:RET ON;:TEST:RET?",
+                                      "MAIN:FUNC MANU;:MAIN:FUNC?"}));
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -338,8 +339,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"''HVT-7240'' ComPort Off_Line !"},
                   true},
-        FaultCase{"CablePulledDuringTheModeSettings",
+        FaultCase{"CablePulledAtTheRunningTestCheck",
                   [](sim::SimOptions& o) { o.closeAfterCommands = 3; },
+                  false,
+                  {"''HVT-7240'' ComPort Off_Line !"},
+                  true},
+        FaultCase{"CablePulledDuringTheModeSettings",
+                  [](sim::SimOptions& o) { o.closeAfterCommands = 4; },
                   false,
                   {"''HVT-7240'' ComPort Off_Line !"},
                   true},

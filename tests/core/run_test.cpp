@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "designer/step_record.h"
 #include "download/download.h"
 #include "form_fixture.h"
+#include "link/connection.h"
 #include "link/link_status.h"
 #include "link/port_panel.h"
 #include "run/measurement.h"
@@ -18,6 +20,7 @@
 #include "sim/instrument.h"
 #include "station/session.h"
 #include "station/step_timer.h"
+#include "tripwire.h"
 
 namespace hvt {
 namespace {
@@ -550,6 +553,148 @@ TEST_F(RunTest, WarningsOfTheRunWaitForTheQuitQuestion) {
     EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement");
     EXPECT_TRUE(form->HeldWarnings.empty());
   }
+}
+
+// A station of its own on an instrument that may outlive it, as the window drives it: a
+// Stop pressed while a handler waits is asked for at once and carried out when the
+// handler has returned.
+class BenchStation {
+ public:
+  BenchStation(sim::LineDevice& device, testing::VirtualClock& clock,
+               const std::filesystem::path& root)
+      : clock_(clock), simulated(ui, clock, device, root) {
+    simulated.ListenToThePort();
+  }
+  // `count` default steps, each with a `timer`, step 1 holding after a PASS when asked.
+  bool Load(int count, const std::string& timer, bool passHold = false) {
+    HvtForm& form = simulated.form;
+    form.ProDesGrid.SetRowCount(count + 1);
+    for (int row = 1; row <= count; ++row) {
+      WriteDefaultStep(form, row);
+      form.ProDesGrid.SetCell(kColTimer, row, timer);
+    }
+    if (passHold) form.ProDesGrid.SetCell(kColPassHold, 1, "On");
+    RenumberSteps(form.ProDesGrid);
+    ProDesLoadBtnClick(form);
+    StepTimerTimer(simulated.run);
+    return simulated.run.Downloaded;
+  }
+  // The window's idle loop for `ms`, or until `stopNow` says the operator presses Stop.
+  void Idle(int ms, const std::function<bool()>& stopNow = {}) {
+    for (int t = 0; t < ms; t += 10) {
+      clock_.Advance(10);
+      if (simulated.form.StepTimer.enabled) StepTimerTimer(simulated.run);
+      simulated.port.Pump();
+      if (simulated.link.StopAsked) StopBtnClick(simulated.run);
+      if (stopNow && stopNow()) {
+        stoppedAfter = static_cast<int>(simulated.port.Written().size());
+        StopBtnClick(simulated.run);
+      }
+    }
+  }
+  // The lines written after the first `count`, without their line feeds.
+  std::vector<std::string> LinesAfter(int count) const {
+    const std::vector<std::string> lines = simulated.Lines();
+    return {lines.begin() + std::min<size_t>(lines.size(), static_cast<size_t>(count)),
+            lines.end()};
+  }
+
+  FakeUi ui;
+  int stoppedAfter = 0;
+
+ private:
+  testing::VirtualClock& clock_;
+
+ public:
+  testing::SimulatedStation simulated;
+};
+
+// Stop in every phase of a run: no test is switched on after it, the test goes off with
+// the first line after it, and the tester ends with its test off.
+TEST(StopPhasesTest, NoTestIsSwitchedOnAfterStop) {
+  struct Phase {
+    const char* name;
+    const char* line;  // the stop comes while this line's exchange is under way
+    int nth;           // counted after step 1 was switched on; 0: no line, see below
+  };
+  const Phase phases[] = {
+      {"reading step 1's result", "MEAS?", 1},
+      {"clearing before step 2", "*CLS", 1},
+      {"selecting step 2", "MANU:STEP 002", 1},
+      {"between selecting step 2 and switching it on", "TEST:RET ON", 1},
+      {"switching step 2 on", "FUNC:TEST ON", 1},
+      {"waiting for step 2's end", "", 0},
+      {"paused in a hold after step 1", "", 0},
+  };
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.name);
+    const std::string name = phase.name;
+    testing::TempFolder folder;
+    testing::VirtualClock clock;
+    sim::Instrument instrument({});
+    hvt::Run* run = nullptr;
+    testing::Tripwire wire(
+        instrument, phase.line, phase.nth, [&run] { RequestStop(*run); }, "FUNC:TEST ON");
+    BenchStation bench(wire, clock, folder.Path() / "HVT-7000");
+    run = &bench.simulated.run;
+    ASSERT_TRUE(bench.simulated.ConnectPort());
+    ASSERT_TRUE(bench.Load(2, "30.0", name.find("hold") != std::string::npos));
+    StartBtnClick(*run);
+    bench.Idle(70000, [&] {
+      if (bench.stoppedAfter > 0) return false;
+      if (name.find("waiting") != std::string::npos)
+        return run->CurStep == 2 && instrument.Testing(clock.NowMs());
+      if (name.find("hold") != std::string::npos) return !run->Running && !run->RunEnded;
+      return false;
+    });
+    const int stoppedAfter = phase.nth > 0 ? wire.trippedAfter : bench.stoppedAfter;
+    ASSERT_GT(stoppedAfter, 0);
+    const std::vector<std::string> after = bench.LinesAfter(stoppedAfter);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "FUNC:TEST OFF;:FUNC:TEST?");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "FUNC:TEST ON;:FUNC:TEST?"), 0);
+    EXPECT_FALSE(instrument.Testing(clock.NowMs()));
+    EXPECT_FALSE(run->Running);
+    EXPECT_FALSE(bench.simulated.link.StopAsked);
+  }
+}
+
+// A test left running by a station that died during it: the next station's connect turns
+// it off before it writes anything, says so once, and its run judges a test of its own.
+TEST(TestLeftRunningTest, TheConnectTurnsItOffAndTheRunJudgesItsOwnTest) {
+  testing::TempFolder folder;
+  testing::VirtualClock clock;
+  sim::Instrument instrument({});
+  {
+    BenchStation dying(instrument, clock, folder.Path() / "first");
+    ASSERT_TRUE(dying.simulated.ConnectPort());
+    ASSERT_TRUE(dying.Load(1, "30.0"));
+    StartBtnClick(dying.simulated.run);
+    ASSERT_TRUE(instrument.Testing(clock.NowMs()));
+  }  // gone without a word, as after SIGKILL or a power cut
+  instrument.TakeNotes();
+
+  BenchStation next(instrument, clock, folder.Path() / "next");
+  ASSERT_TRUE(next.simulated.ConnectPort());
+  EXPECT_EQ(next.LinesAfter(0),
+            (std::vector<std::string>{"*CLS", "*IDN?", "FUNC:TEST?", "FUNC:TEST OFF;:FUNC:TEST?",
+                                      "TEST:RET ON;:TEST:RET?", "MAIN:FUNC MANU;:MAIN:FUNC?"}));
+  EXPECT_EQ(next.ui.Texts(), std::vector<std::string>{std::string(kTestLeftRunningMessage)});
+  EXPECT_FALSE(instrument.Testing(clock.NowMs()));
+
+  ASSERT_TRUE(next.Load(1, "1.0"));
+  StartBtnClick(next.simulated.run);
+  next.Idle(5000);
+  EXPECT_EQ(next.simulated.form.TestResultGrid.Cell(kResultJudgement, 1), "PASS");
+  const std::vector<std::string> notes = instrument.TakeNotes();
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "test 2 started at step 1"), notes.end());
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "MEAS? answered for test 2"), notes.end());
+  EXPECT_EQ(std::find(notes.begin(), notes.end(), "MEAS? answered for test 1"), notes.end());
+  EXPECT_EQ(next.ui.Texts().size(), 1u) << "told once";
+
+  BenchStation third(instrument, clock, folder.Path() / "third");  // nothing left running
+  ASSERT_TRUE(third.simulated.ConnectPort());
+  EXPECT_TRUE(third.ui.boxes.empty());
 }
 
 // The receive handler fed line by line, with a scripted instrument.

@@ -48,7 +48,7 @@ class WaysOutTest : public ::testing::Test {
     std::vector<std::string> lines;
     std::istringstream text(ReadAll(transcript));
     for (std::string line; std::getline(text, line);) {
-      if (line.rfind("> FUNC:TEST", 0) == 0) lines.push_back(line.substr(2));
+      if (line.rfind("> FUNC:TEST ", 0) == 0) lines.push_back(line.substr(2));
     }
     return lines;
   }
@@ -110,6 +110,35 @@ TEST_F(WaysOutTest, ASignalDuringATestTurnsItOffAndWritesTheRows) {
         << signal;
     EXPECT_NE(TesterState().find("TEST OFF"), std::string::npos) << signal;
   }
+}
+
+// A tester left testing by a program that was killed (SIGKILL, a power cut): the next run
+// turns that test off before it writes any setting, says so, and judges a test of its own.
+TEST_F(WaysOutTest, ATestLeftRunningIsTurnedOffBeforeTheNextRunWritesAnything) {
+  ASSERT_TRUE(sim.WaitFor(ports / "COM3"));
+  std::string longText = kProcedure;
+  longText.replace(longText.find("0.5 4 Off"), 9, "0.5 30 Off");
+  const fs::path longOne = home.Path() / "long_ProDes.txt";
+  std::ofstream(longOne) << longText;
+  ProgramProcess dying(Tool("run --port 3 " + longOne.string()) + " >/dev/null 2>&1");
+  ASSERT_TRUE(ProgramProcess::WaitForText(transcript, "# test 1 started"));
+  kill(dying.Pid(), SIGKILL);
+  dying.Wait();
+  const size_t before = ReadAll(transcript).size();
+
+  const fs::path out = home.Path() / "out.txt";
+  ProgramProcess next(Tool("run --port 3 " + Procedure().string()) + " >" + out.string() + " 2>&1");
+  EXPECT_EQ(next.Wait(60), 0) << ReadAll(out);
+  EXPECT_NE(ReadAll(out).find("A test was still running in the tester; it was turned off."),
+            std::string::npos)
+      << ReadAll(out);
+  const std::string lines = ReadAll(transcript).substr(before);
+  const size_t off = lines.find("> FUNC:TEST OFF");
+  ASSERT_NE(off, std::string::npos) << lines;
+  EXPECT_LT(off, lines.find("> TEST:RET ON")) << "off before any setting is written";
+  EXPECT_NE(lines.find("# test 1 turned off"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("# MEAS? answered for test 2"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("# MEAS? answered for test 1"), std::string::npos) << lines;
 }
 
 // A trace over the size limit, an output that goes away, a full disk under the output or

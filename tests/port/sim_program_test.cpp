@@ -66,7 +66,7 @@ TEST(SimProgramTest, TheStationIdentifiesTheSimulatorThroughTheRealPort) {
 TEST(SimProgramTest, APulledCableIsReportedOnceAndLeavesTheWindowNotConnected) {
   TempFolder folder;
   const auto ports = folder.Path() / "ports";
-  SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "6", "--close-after", "6"});
+  SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "6", "--close-after", "7"});
   ASSERT_TRUE(sim.WaitFor(ports / "COM6"));
 
   FakeUi ui;
@@ -78,7 +78,8 @@ TEST(SimProgramTest, APulledCableIsReportedOnceAndLeavesTheWindowNotConnected) {
   InitSession(station, {(folder.Path() / "data").string(), ""});
   form.SetComPort.index = 5;
   SetComPortOkBtnClick(link);
-  ASSERT_TRUE(link.Connected());  // *CLS, *IDN?, two verified settings: six commands
+  // *CLS, *IDN?, the running test's check, two verified settings: seven commands
+  ASSERT_TRUE(link.Connected());
 
   SendAndVerify(link, Command::Step, "001", "001");
   EXPECT_TRUE(link.CommandFailed);

@@ -7,11 +7,13 @@
 #include "designer/step_record.h"
 #include "download/download.h"
 #include "link/link_status.h"
+#include "records/record_keeper.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "sim/instrument.h"
 #include "station/step_timer.h"
 #include "store_fixture.h"
+#include "tripwire.h"
 
 namespace hvt::records {
 namespace {
@@ -164,6 +166,64 @@ TEST_P(RecorderTest, AFailureThatStopsTheRunIsRecordedAsSuch) {
   const std::vector<StepRecord> steps = Steps(run.run.runId);
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].verdict.rfind("FAIL", 0), 0u) << steps[0].verdict;
+}
+
+// A store that takes records until it is locked (by another program), and says in a log
+// when a write was tried.
+class LockableStore : public RecordStore {
+ public:
+  explicit LockableStore(std::vector<std::string>& events) : events_(events) {}
+  bool Write(const Record& record, std::string& error) override {
+    events_.push_back("write " + std::to_string(record.index()));
+    if (!locked) return true;
+    error = "database is locked";
+    return false;
+  }
+  bool Runs(const RunFilter&, std::vector<StoredRun>&, std::string&) override { return false; }
+  bool Steps(const std::string&, std::vector<StepRecord>&, std::string&) override { return false; }
+  bool Select(const std::string&, const std::vector<Value>&, std::vector<std::vector<std::string>>&,
+              std::string&) override {
+    return false;
+  }
+  bool locked = false;
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+// With the store locked, Stop turns the test off before it tries to write a record.
+TEST(StopWithALockedStoreTest, TheTestGoesOffBeforeAnyRecordIsTried) {
+  testing::TempFolder folder;
+  testing::FakeUi ui;
+  testing::VirtualClock clock;
+  std::vector<std::string> events;
+  sim::Instrument instrument({});
+  testing::LoggedLine line(instrument, events);
+  testing::SimulatedStation simulated(ui, clock, line, folder.Path() / "HVT-7000");
+  simulated.ListenToThePort();
+  ASSERT_TRUE(simulated.ConnectPort());
+  LockableStore store(events);
+  RecordKeeper keeper(store, [](const std::string&) {});
+  RecorderContext context{"bench-3", "1.0", "abc1234", [] { return "2026-12-12T10:00:00Z"; },
+                          [] { return std::string("run-1"); }};
+  RunRecorder recorder(simulated.station, keeper, context);
+  HvtForm& form = simulated.form;
+  form.ProDesGrid.SetRowCount(2);
+  WriteDefaultStep(form, 1);
+  form.ProDesGrid.SetCell(kColTimer, 1, "30.0");
+  ProDesLoadBtnClick(form);
+  StepTimerTimer(simulated.run);
+  ASSERT_TRUE(simulated.run.Downloaded);
+  StartBtnClick(simulated.run);
+  ASSERT_TRUE(instrument.Testing(clock.NowMs()));
+  store.locked = true;  // another program holds the database
+  events.clear();
+  StopBtnClick(simulated.run);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "line FUNC:TEST OFF;:FUNC:TEST?");
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[1].rfind("write", 0), 0u) << "the records were tried after it";
+  EXPECT_FALSE(instrument.Testing(clock.NowMs()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RecorderTest,

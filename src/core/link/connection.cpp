@@ -74,6 +74,25 @@ std::string AskIdentity(Link& link) {
   return lineEnded ? reply : std::string();
 }
 
+// The last line of a reply (an "OK" line may come before it).
+std::string_view LastLine(std::string_view reply) {
+  const size_t end = reply.rfind("\r\n");
+  return end == std::string_view::npos ? reply : reply.substr(end + 2);
+}
+
+// A test left running (by a station that died during it) is turned off before anything is
+// written to the tester, and the operator is told once: no run takes that test as its own.
+void TurnOffTestLeftRunning(Link& link) {
+  HvtForm& form = link.form;
+  SendCommand(link, Query(Command::TestSwitch));
+  bool lineEnded = false;
+  const std::string reply = ReadReplyAfter(link, kTestQueryPauseMs, 1, lineEnded);
+  if (LastLine(reply) != kTestOnReply) return;
+  SendAndVerify(link, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
+  form.ui.ShowBox(form.WarningCaption, std::string(kTestLeftRunningMessage), BoxIcon::Warning,
+                  BoxButtons::Ok);
+}
+
 }  // namespace
 
 IdentityReply SplitIdentityReply(std::string_view reply) {
@@ -134,6 +153,7 @@ bool ConnectInstrument(Link& link) {
   form.ProDesLoadBtn.hint = "Loading parameter to " + form.ModelName;
   ShowBanner(form, *model);
 
+  TurnOffTestLeftRunning(link);
   SendAndVerify(link, Command::TestReturn, kOnArgument, std::string(kOnArgument));
   SendAndVerify(link, Command::MainFunction, kManualMode, std::string(kManualModeReply));
   // A line lost during the mode settings was already reported; it is no connection.

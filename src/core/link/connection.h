@@ -11,6 +11,8 @@ struct Link;
 inline constexpr int kIdentifyTries = 5;
 
 extern const std::string kUnsupportedModelMessage;
+inline constexpr std::string_view kTestLeftRunningMessage =
+    "A test was still running in the tester; it was turned off.";
 
 // The fields of an "*IDN?" reply.
 struct IdentityReply {
@@ -28,7 +30,8 @@ bool IsNewFirmware(const ModelInfo& model, double firmwareNumber);
 // The number in a firmware text as identification reads it: "V3.05" is 3.05.
 double FirmwareNumber(std::string_view firmwareText);
 
-// True when a supported instrument answered and was put into its manual mode; otherwise
+// True when a supported instrument answered and was put into its manual mode (a test found
+// running in it turned off first, the operator told); otherwise
 // the message was shown and the window is not connected.
 bool ConnectInstrument(Link& link);
 

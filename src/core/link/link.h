@@ -41,6 +41,10 @@ struct Link {
   // A stop asked for from outside (a script's signal): while it answers true no further
   // line goes to the instrument. Unset in the window, which stops through its buttons.
   std::function<bool()> AbortRequested;
+  // A stop (the operator's Stop or Esc, a close from outside) that came while a handler
+  // was under way: no further line goes until the stop itself is carried out, so that no
+  // test is switched on after it.
+  bool StopAsked = false;
 
   // What the link tells the subsystems above it (the run, the download), set up at start:
   // the line was lost; an instrument was identified.

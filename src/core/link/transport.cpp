@@ -35,7 +35,7 @@ int ExtraWaitMs(Command command, int usual, int forTest) {
 }  // namespace
 
 bool LineAbandoned(const Link& link) {
-  return link.AbortRequested && link.AbortRequested();
+  return link.StopAsked || (link.AbortRequested && link.AbortRequested());
 }
 
 void SendCommand(Link& link, const std::string& command) {

@@ -22,7 +22,8 @@ inline constexpr int kMaxExtraReads = 3;  // after the first read: more than thi
 // Writes command + "\n" and waits 150 ms; on a closed port reports the loss instead.
 void SendCommand(Link& link, const std::string& command);
 
-// A stop was asked for from outside: no further line is sent (the command fails).
+// A stop was asked for (from outside, or while a handler was under way): no further line
+// is sent (the command fails).
 bool LineAbandoned(const Link& link);
 
 // The next reply line without its "\r\n", what arrived of it, or empty; never waits.

@@ -94,7 +94,7 @@ std::string LoadedProcedureText(const Run& run) {
 void StartBtnClick(Run& run) {
   HvtForm& form = run.form;
   Link& link = run.link;
-  if (run.Running) return;
+  if (run.Running || link.StopAsked) return;
   if (form.SerialRequired && Trim(form.DutSerialEdit.text).empty()) {
     Warn(form, std::string(kSerialRequiredMessage));
     form.FocusedControl = Focus::DutSerialEdit;
@@ -132,19 +132,25 @@ void StartBtnClick(Run& run) {
 void StopBtnClick(Run& run) {
   HvtForm& form = run.form;
   Link& link = run.link;
+  link.StopAsked = false;
   // Only a test still under way is marked "STOP"; a row already judged keeps its verdict,
   // and Stop on a paused run ends it.
   const bool testUnderWay = run.Running && !run.RowJudged;
   if (!testUnderWay) run.RunEnded = true;
   ShowRunHalted(run);
   link.RxBuffer.clear();
+  // The test goes off first: nothing shown, recorded or written may hold it up.
+  SendAndVerify(link, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
   if (testUnderWay) {
     form.TestResultGrid.SetCell(kResultJudgement, run.ResultRow, std::string(kStopText));
   }
   TellRunEnded(run, RunEnd::Stopped);
-  SendAndVerify(link, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
   form.TestModeGroupBox.enabled = true;
   ShowRunStatus(run);
+}
+
+void RequestStop(Run& run) {
+  if (StopKeyAllowed(run.form)) run.link.StopAsked = true;
 }
 
 void ClearTestResultBtnClick(Run& run) {
@@ -209,7 +215,7 @@ void TestResultGridMouseDown(Run& run, int row) {
 }
 
 void RunTimerTick(Run& run) {
-  if (!run.Running) return;
+  if (!run.Running || run.link.StopAsked) return;  // a stop is on its way: no next test
   ++run.CurStep;
   ++run.ResultRow;
   ShowRunStatus(run);

@@ -22,7 +22,12 @@ inline constexpr std::string_view kStartClearsResultsQuestion =
     "The test results have been neither saved nor stored. Start a single run and clear them ?";
 
 void StartBtnClick(Run& run);
+// Stop: the test turned off first, then the row marked, the run's end told.
 void StopBtnClick(Run& run);
+// A Stop pressed while a handler is under way (during one of the transport's waits): the
+// lines still to come are not sent, so no test is switched on; StopBtnClick carries the
+// stop out once the handler has returned.
+void RequestStop(Run& run);
 void ClearTestResultBtnClick(Run& run);
 void LoopEditExit(Run& run);
 void LoopEditKeyDown(Run& run, int key);

@@ -181,6 +181,7 @@ bool FormCloseQuery(Station& station, int recordsWaiting) {
 
 void CloseWithoutAsking(Station& station) {
   // A closing station never leaves a high-voltage test running on the bench.
+  station.link.StopAsked = false;
   if (station.run.Running) StopBtnClick(station.run);
   ReleaseInstrument(station.link);
 }
