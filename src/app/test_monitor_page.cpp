@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include "designer/validation.h"
+#include "download/download.h"
 #include "files/result_file.h"
 #include "grid_model.h"
 #include "instrument/vocabulary.h"
@@ -176,7 +177,7 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   connect(operatorEdit_, &QLineEdit::textEdited, this,
           [this](const QString& text) { host_.Form().OperatorEdit.text = FromQt(text); });
 
-  connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartBtnClick); });
+  connect(startBtn_, &QPushButton::clicked, this, [this] { host_.Handle(StartLoadedProcedure); });
   // F5 starts and Esc stops from anywhere in the window, each only while its button may be
   // pressed (otherwise the key keeps its usual meaning); the key is shown on the button.
   // The keys are caught on their way to any widget of the window, so that they work
@@ -254,7 +255,7 @@ bool TestMonitorPage::BenchKey(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier &&
       StartKeyAllowed(host_.Form())) {
-    host_.Handle(StartBtnClick);
+    host_.Handle(StartLoadedProcedure);
     return true;
   }
   if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&

@@ -148,7 +148,7 @@ int Download(Station& station, const LinkOptions& link, const std::string& file,
   if (!station.link.Connected()) return kExitLink;
   ReleaseInstrument(station.link);
   if (!station.run.Downloaded) return kExitRefused;
-  out << "Loaded " << form.ProDesGrid.RowCount() - 1 << " steps into " << form.ModelName << "\n";
+  out << "Loaded " << station.run.Loaded.StepCount() << " steps into " << form.ModelName << "\n";
   return kExitOk;
 }
 

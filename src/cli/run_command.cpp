@@ -13,6 +13,7 @@
 #include "link/link_status.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "run/run_summary.h"
 #include "station/step_timer.h"
 
 #ifdef HVT_RECORDS
@@ -55,9 +56,7 @@ std::string ResultJson(const Grid& results, int row) {
 
 // The step's test time and some slack: a test that says nothing for longer is lost.
 int StepTimeoutMs(const hvt::Run& run) {
-  const auto seconds = [&](int col) {
-    return DecimalTextValue(run.form.ProDesGrid.Cell(col, run.CurStep));
-  };
+  const auto seconds = [&](int col) { return DecimalTextValue(run.Loaded.Cell(col, run.CurStep)); };
   return static_cast<int>((seconds(kColRamp) + seconds(kColTimer)) * 1000) + kTestSlackMs;
 }
 
@@ -239,17 +238,9 @@ class RunSession {
     return EveryStepPassed() ? kExitOk : kExitFailed;
   }
 
-  // Every step of every loop has a row, and each row says PASS.
+  // The unit passed: the run completed and every row says PASS.
   bool EveryStepPassed() const {
-    if (!run_.Downloaded || firstRow_ == 0) return false;
-    const Grid& results = form_.TestResultGrid;
-    const int rows = results.RowCount() - firstRow_;
-    const int steps = form_.ProDesGrid.RowCount() - 1;
-    if (rows != steps * options_.loops) return false;
-    for (int row = firstRow_; row < results.RowCount(); ++row) {
-      if (ParseVerdict(results.Cell(kResultJudgement, row)) != Verdict::Pass) return false;
-    }
-    return true;
+    return run_.Downloaded && firstRow_ > 0 && UnitVerdictOf(run_) == UnitVerdict::Pass;
   }
 
   Station& station_;

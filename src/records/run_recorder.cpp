@@ -12,6 +12,7 @@
 #include "instrument/vocabulary.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "run/run_summary.h"
 #include "shell/window_texts.h"
 
 #ifdef _WIN32
@@ -99,11 +100,8 @@ std::string EndedByText(RunEnd why) {
   return {};
 }
 
-std::string ProcedureSha256(const HvtForm& form) {
-  const std::string text = ProcedureFileText(form, "", 0);
-  const size_t table = text.find(kProDesStepMarker);
-  const std::string_view steps =
-      table == std::string::npos ? std::string_view(text) : std::string_view(text).substr(table);
+std::string ProcedureSha256(const LoadedProcedure& procedure) {
+  const std::string steps = StepTableText(procedure.steps);
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
   if (EVP_Digest(steps.data(), steps.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
@@ -151,14 +149,13 @@ void RunRecorder::Started() {
   record.instrumentModel = form.ModelName;
   record.instrumentSerial = form.SerialNumber;
   record.instrumentFirmware = form.FirmwareText;
-  record.procedureName = run.LoadedProcedureName;
-  record.procedureSha256 = ProcedureSha256(form);
+  record.procedureName = run.Loaded.name;
+  record.procedureSha256 = ProcedureSha256(run.Loaded);
   record.mode = form.TestModeRadio.index == 0 ? "single" : "sequence";
   record.loops = LoopCount(form);
   runId_ = record.runId;
   seq_ = 0;
   lastRow_ = 0;
-  allPassed_ = true;
   keeper_.Keep(std::move(record));
 }
 
@@ -190,26 +187,24 @@ void RunRecorder::KeepRow(int row) {
   step.testTime = cell(kResultTime);
   step.verdict = cell(kResultJudgement);
   step.judgedAt = context_.now();
-  allPassed_ = allPassed_ && ParseVerdict(step.verdict) == Verdict::Pass;
   lastRow_ = row;
   keeper_.Keep(std::move(step));
 }
 
 void RunRecorder::Ended(RunEnd why) {
   if (runId_.empty()) return;
-  // A test stopped while it ran has a row marked STOP: it is kept too.
+  // The row of a test that did not end with a verdict (stopped, the line lost, no valid
+  // measurement) is kept too, as the result table and its file hold it.
   const Run& run = station_.run;
   const Grid& results = station_.form.TestResultGrid;
-  if (why == RunEnd::Stopped && run.ResultRow >= 1 && run.ResultRow < results.RowCount() &&
-      ParseVerdict(results.Cell(kResultJudgement, run.ResultRow)) == Verdict::Stop) {
-    KeepRow(run.ResultRow);
-  }
+  const bool rowUnderWay = run.ResultRow > lastRow_ && run.ResultRow < results.RowCount() &&
+                           !results.Cell(kResultLoop, run.ResultRow).empty();
+  if (why != RunEnd::Completed && why != RunEnd::FailStop && rowUnderWay) KeepRow(run.ResultRow);
   RunEndRecord end;
   end.runId = runId_;
   end.endedAt = context_.now();
   end.endedBy = EndedByText(why);
-  const bool passed = why == RunEnd::Completed && seq_ > 0 && allPassed_;
-  end.verdict = std::string(passed ? kPassText : kFailText);
+  end.verdict = std::string(UnitVerdictText(DecideUnitVerdict(run.JudgedVerdicts, why)));
   runId_.clear();
   keeper_.Keep(std::move(end));
 }

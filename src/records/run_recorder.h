@@ -1,6 +1,7 @@
 // Turns the run's events into records: the run as it starts (the unit and operator from
 // the monitor page, the identified instrument, the downloaded procedure), each result row
-// as it is judged, and the end with the unit's verdict.
+// as it is judged (and the row a run ended in without a verdict), and the end with the
+// unit's verdict.
 #pragma once
 
 #include <functional>
@@ -44,14 +45,14 @@ class RunRecorder {
   std::string runId_;
   int seq_ = 0;
   int lastRow_ = 0;
-  bool allPassed_ = true;
 };
 
 // "completed", "stopped", "fail_stop", "measure_error", "line_lost".
 std::string EndedByText(RunEnd why);
 
-// SHA-256, as 64 lower-case hex digits, of the procedure's step table as its file writes it
-// (from the step marker line to the end line), so that any saved copy can be checked.
-std::string ProcedureSha256(const HvtForm& form);
+// SHA-256, as 64 lower-case hex digits, of the loaded procedure's step table as its file
+// writes it (from the step marker line to the end line), so that any saved copy can be
+// checked.
+std::string ProcedureSha256(const LoadedProcedure& procedure);
 
 }  // namespace hvt::records

@@ -249,6 +249,34 @@ TEST_F(RunTest, StartNeedsADownloadedProcedure) {
   EXPECT_FALSE(run->Running);
 }
 
+// The run runs what the tester holds: a procedure changed on screen after Loading is not
+// started until it is loaded, and a run started anyway (as hvtctl starts it) shows the
+// loaded settings, never the edited ones.
+TEST_F(RunTest, TheRunRunsTheLoadedProcedureNotTheEditedOne) {
+  Procedure(1, {{1, {kColStepName, "Hipot_AC"}}, {1, {kColHiSet, "1"}}});
+  form->ProDesGrid.SetCell(kColStepName, 1, "EDITED");
+  form->ProDesGrid.SetCell(kColHiSet, 1, "0.5");
+  StartLoadedProcedure(*run);
+  EXPECT_FALSE(run->Running);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The procedure on screen is not the one loaded to "
+                                                 "HVT-7240: press Loading before Start."});
+  StartBtnClick(*run);
+  Idle();
+  EXPECT_EQ(Result(kResultStepName, 1), "Hipot_AC");
+  EXPECT_EQ(Result(kResultHiSet, 1), "1 mA");
+  EXPECT_EQ(Result(kResultJudgement, 1), "PASS");
+
+  ui.boxes.clear();
+  ProDesLoadBtnClick(*form);  // the edited procedure into the tester
+  StepTimerTimer(*run);
+  ASSERT_TRUE(run->Downloaded);
+  StartLoadedProcedure(*run);
+  Idle();
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(Result(kResultStepName, 2), "EDITED");
+  EXPECT_EQ(Result(kResultHiSet, 2), "0.5 mA");
+}
+
 TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
   Procedure(1);
   for (auto [step, text] : {std::pair{7, "007"}, {42, "042"}, {100, "100"}}) {
@@ -256,6 +284,7 @@ TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
     form->ProDesGrid.SetRowCount(step + 1);
     for (int row = 1; row <= step; ++row) WriteDefaultStep(*form, row);
     RenumberSteps(form->ProDesGrid);
+    run->Loaded = ProcedureOnScreen(*form);
     run->ResultRow = 1;
     StartTestStep(*run, step);
     const std::vector<std::string> lines = Lines();
@@ -784,7 +813,8 @@ TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
     form.ModelName = c.model;
     form.TestResultGrid.ClearRect(0, 1, 19, 1);
     form.TestResultGrid.SetCell(kResultFunction, 1, c.function);
-    form.ProDesGrid.SetCell(kColHiSet, 1, c.hiSet);
+    run.Loaded.steps.assign(1, {});
+    run.Loaded.steps[0][kColHiSet] = c.hiSet;  // the step under test as the tester holds it
     run.BadMeasure = false;
     const std::string line = std::string(c.line) + "\r\n";
     ASSERT_EQ(line.size(), 38u) << c.name;

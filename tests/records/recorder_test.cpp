@@ -10,6 +10,7 @@
 #include "records/record_keeper.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
+#include "run/run_summary.h"
 #include "sim/instrument.h"
 #include "station/step_timer.h"
 #include "store_fixture.h"
@@ -126,7 +127,13 @@ TEST_P(RecorderTest, ACompletedRunKeepsItsRowsAsTheTableShowsThem) {
   EXPECT_TRUE(reports.empty());
 }
 
+// Every other end is no PASS, and the screen and the record give the same verdict: a run
+// stopped, or cut by a lost line, is STOPPED; a completed run with a row judged without a
+// verdict is FAIL. The row a run ended in is kept as the result table holds it.
 TEST_P(RecorderTest, EveryOtherEndIsNoPass) {
+  const auto screen = [this] {
+    return std::string(UnitVerdictText(SummarizeRun(simulated->run).verdict));
+  };
   // Stopped during the second test: the first row, the stopped row, "stopped".
   Procedure(3, {{2, {kColTimer, "30.0"}}});
   StartBtnClick(simulated->run);
@@ -135,22 +142,60 @@ TEST_P(RecorderTest, EveryOtherEndIsNoPass) {
   StopBtnClick(simulated->run);
   StoredRun run = OnlyRun();
   EXPECT_EQ(run.end.endedBy, "stopped");
-  EXPECT_EQ(run.end.verdict, "FAIL");
+  EXPECT_EQ(run.end.verdict, "STOPPED");
+  EXPECT_EQ(screen(), "STOPPED");
   std::vector<StepRecord> steps = Steps(run.run.runId);
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0].verdict, "PASS");
   EXPECT_EQ(steps[1].verdict, "STOP");
 
-  // The line lost during the second test.
+  // The line lost during the second test: its row without a verdict, as in the table.
   StartBtnClick(simulated->run);
   Idle(1500);
   ASSERT_TRUE(simulated->run.Running);
   simulated->port.Close();
+  const std::string lostAt = Now();
+  ui.whileOpen = [this] { clock.Advance(20000); };  // the operator reads the box a while
   HVTComLineLost(simulated->link);
+  ui.whileOpen = {};
   run = OnlyRun();
   EXPECT_EQ(run.end.endedBy, "line_lost");
+  EXPECT_EQ(run.end.endedAt, lostAt) << "ended when the line went";
+  EXPECT_EQ(run.end.verdict, "STOPPED");
+  EXPECT_EQ(screen(), "STOPPED");
+  steps = Steps(run.run.runId);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[1].step, 2);
+  EXPECT_EQ(steps[1].verdict, "");
+
+  // Completed, with a row the tester judged with nothing.
+  sim::SimOptions blank;
+  blank.scenario = sim::Scenario::PerStep;
+  blank.perStepJudgement = {{2, ""}};
+  Start(blank);
+  Procedure(2);
+  StartBtnClick(simulated->run);
+  Idle();
+  run = OnlyRun();
+  EXPECT_EQ(run.end.endedBy, "completed");
   EXPECT_EQ(run.end.verdict, "FAIL");
-  EXPECT_EQ(Steps(run.run.runId).size(), 1u);
+  EXPECT_EQ(screen(), "FAIL");
+}
+
+// A procedure edited on screen after Loading: the record names what the tester ran (its
+// settings and the loaded procedure's SHA-256), not the grid.
+TEST_P(RecorderTest, TheRecordNamesTheLoadedProcedure) {
+  Procedure(1, {{1, {kColHiSet, "1"}}});
+  const std::string loadedSha = ProcedureSha256(simulated->run.Loaded);
+  simulated->form.ProDesGrid.SetCell(kColHiSet, 1, "0.5");
+  ASSERT_NE(ProcedureSha256(ProcedureOnScreen(simulated->form)), loadedSha);
+  StartBtnClick(simulated->run);
+  Idle();
+  const StoredRun run = OnlyRun();
+  EXPECT_EQ(run.run.procedureSha256, loadedSha);
+  const std::vector<StepRecord> steps = Steps(run.run.runId);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].hiSet, "1 mA");
 }
 
 TEST_P(RecorderTest, AFailureThatStopsTheRunIsRecordedAsSuch) {

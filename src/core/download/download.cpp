@@ -8,6 +8,7 @@
 #include "instrument/model_table.h"
 #include "link/transport.h"
 #include "run/run.h"
+#include "run/run_control.h"
 #include "shell/hvt_form.h"
 
 namespace hvt {
@@ -41,6 +42,35 @@ bool LineLost(const Link& link) {
 
 }  // namespace
 
+LoadedProcedure ProcedureOnScreen(const HvtForm& form) {
+  LoadedProcedure procedure;
+  procedure.name = form.ProDesGroupBox.caption;
+  const Grid& grid = form.ProDesGrid;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    RowCells cells;
+    for (int col = 0; col < kProDesColumns; ++col)
+      cells[static_cast<size_t>(col)] = grid.Cell(col, row);
+    procedure.steps.push_back(std::move(cells));
+  }
+  return procedure;
+}
+
+bool LoadedIsOnScreen(const HvtForm& form, const Run& run) {
+  return run.Downloaded && ProcedureOnScreen(form).steps == run.Loaded.steps;
+}
+
+void StartLoadedProcedure(Run& run) {
+  HvtForm& form = run.form;
+  if (!run.Running && run.Downloaded && !LoadedIsOnScreen(form, run)) {
+    form.ui.ShowBox(
+        form.WarningCaption,
+        std::string(kProcedureChangedText) + form.ModelName + std::string(kLoadAgainText),
+        BoxIcon::Warning, BoxButtons::Ok);
+    return;
+  }
+  StartBtnClick(run);
+}
+
 void ProDesLoadBtnClick(HvtForm& form) {
   form.LoadStepsDone = 0;
   form.LoadStepsTotal = form.ProDesGrid.RowCount() - 1;
@@ -70,8 +100,7 @@ void DownloadTimerTick(Run& run) {
     return;
   }
   run.Downloaded = true;
-  run.LoadedProcedureName = form.ProDesGroupBox.caption;
-  run.LoadedProcedureSteps = form.ProDesGrid.RowCount() - 1;
+  run.Loaded = ProcedureOnScreen(form);
   form.LoadParaHVTPanel.visible = false;
   form.ProDesPanel.enabled = true;
   form.FocusedControl = Focus::ProDesPanel;

@@ -9,11 +9,24 @@ namespace hvt {
 
 struct HvtForm;
 struct Run;
+struct LoadedProcedure;
 
 inline constexpr std::string_view kLoadingCaption = "Loading Parameter .......... Step ";
 inline constexpr std::string_view kParameterErrorText = "parameter Setting or Quary error !";
 
+inline constexpr std::string_view kProcedureChangedText =
+    "The procedure on screen is not the one loaded to ";
+inline constexpr std::string_view kLoadAgainText = ": press Loading before Start.";
+
 void ProDesLoadBtnClick(HvtForm& form);
+
+// The designer's procedure as the download writes it.
+LoadedProcedure ProcedureOnScreen(const HvtForm& form);
+// The tester holds the steps the designer shows.
+bool LoadedIsOnScreen(const HvtForm& form, const Run& run);
+// Start as the operator presses it: a procedure on screen that was changed after Loading
+// is not run under the loaded one's name; Loading is asked for first.
+void StartLoadedProcedure(Run& run);
 
 // The time since the download began, as the progress panel shows it ("1:07").
 std::string LoadingElapsedText(const HvtForm& form);

@@ -114,18 +114,22 @@ RowCells NormalizeStepForFile(const RowCells& cells, double& hiReference) {
 }
 
 std::string ProcedureFileText(const HvtForm& form, const std::string& path, std::time_t now) {
-  std::string text = HeaderLines(form, path, now);
-  text += MarkerLine(kProDesStepMarker);
+  std::vector<RowCells> steps;
+  const Grid& grid = form.ProDesGrid;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    RowCells& cells = steps.emplace_back();
+    for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
+  }
+  return HeaderLines(form, path, now) + StepTableText(steps);
+}
+
+std::string StepTableText(const std::vector<RowCells>& steps) {
+  std::string text = MarkerLine(kProDesStepMarker);
   RowCells names;
   for (int col = 0; col < kProDesColumns; ++col) names[col] = std::string(kProDesFileNames[col]);
   text += StepLine(names);
   double hiReference = 0;
-  const Grid& grid = form.ProDesGrid;
-  for (int row = 1; row < grid.RowCount(); ++row) {
-    RowCells cells;
-    for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
-    text += StepLine(NormalizeStepForFile(cells, hiReference));
-  }
+  for (const RowCells& cells : steps) text += StepLine(NormalizeStepForFile(cells, hiReference));
   text += MarkerLine(kEndMarker);
   return text;
 }

@@ -20,6 +20,8 @@ inline constexpr std::uintmax_t kLargestProcedureFile = std::uintmax_t{64} * 102
 
 // The text of the whole file for the grid's steps.
 std::string ProcedureFileText(const HvtForm& form, const std::string& path, std::time_t now);
+// The step table of such a file, from the step marker line to the end line, for `steps`.
+std::string StepTableText(const std::vector<RowCells>& steps);
 // One step line ("%6s %10s ..." of the twenty cells, empty cells as "(null)").
 std::string StepLine(const RowCells& cells);
 // A row's cells as the file holds them: empty cells "(null)", number cells normalised.

@@ -36,11 +36,11 @@ void SetOfflineState(Link& link) {
 
 void ReportLinkLost(Link& link) {
   HvtForm& form = link.form;
-  if (link.State != LinkState::Lost) {
-    link.State = LinkState::Lost;
-    ShowEventWarning(form, OfflineMessage(form.ModelName));
-  }
+  const bool firstReport = link.State != LinkState::Lost;
+  link.State = LinkState::Lost;
+  // The run ends when the line went, not when the operator has read the box.
   SetOfflineState(link);
+  if (firstReport) ShowEventWarning(form, OfflineMessage(form.ModelName));
 }
 
 void HVTComLineLost(Link& link) {

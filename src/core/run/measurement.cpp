@@ -99,7 +99,7 @@ void ParseMeasurement(Run& run, const std::string& line) {
   std::optional<int> secondDecimals;
   if (kind && IsWithstand(*kind)) {
     const std::optional<double> hi = ParseNumber(
-        NormalizeNumberText(form.ProDesGrid.Cell(kColHiSet, run.CurStep), form.CommaDecimalLocale));
+        NormalizeNumberText(run.Loaded.Cell(kColHiSet, run.CurStep), form.CommaDecimalLocale));
     secondDecimals = HiSetBandDecimals(hi.value_or(0));
   } else if (gb) {
     secondDecimals = kGbLimitDecimals;
@@ -118,7 +118,7 @@ void ParseMeasurement(Run& run, const std::string& line) {
 
 void MakeRunDecision(Run& run) {
   HvtForm& form = run.form;
-  const int steps = form.ProDesGrid.RowCount() - 1;
+  const int steps = run.Loaded.StepCount();
   const int loops = LoopCount(form);
   const bool passed = ResultRowPassed(run);
   const std::optional<Switch> passHold = ParseSwitch(run.PassHold);

@@ -13,10 +13,9 @@ const std::array<std::string_view, kTestResultColumns> kTestResultHeaders = {
 
 void FillResultRow(Run& run, int row, int step) {
   HvtForm& form = run.form;
-  const Grid& steps = form.ProDesGrid;
   Grid& results = form.TestResultGrid;
   form.ResultRowsSaved = false;
-  auto cell = [&](int col) { return steps.Cell(col, step); };
+  auto cell = [&](int col) { return run.Loaded.Cell(col, step); };
   auto valueAndUnit = [&](int value, int unit) { return cell(value) + " " + cell(unit); };
   const std::string function = cell(kColFunction);
   const std::optional<TestFunction> kind = ParseFunction(function);

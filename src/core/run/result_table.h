@@ -40,8 +40,8 @@ inline constexpr int kResultSecondReading = 17;
 inline constexpr int kResultTime = 18;
 inline constexpr int kResultJudgement = 19;
 
-// Columns 0..15 of result row `row` from procedure step `step` (loop, number, name,
-// function, values with their units, times, ARC and the four modes).
+// Columns 0..15 of result row `row` from step `step` of the loaded procedure (loop, number,
+// name, function, values with their units, times, ARC and the four modes).
 void FillResultRow(Run& run, int row, int step);
 
 }  // namespace hvt

@@ -8,12 +8,29 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "designer/cell_check.h"
+#include "instrument/vocabulary.h"
 #include "link/link.h"
 
 namespace hvt {
 
 struct HvtForm;
+
+// The procedure as the download wrote it into the tester's step memory: the run runs from
+// it (its rows, its modes, the steps it selects), never from the designer's grid, so that a
+// row or a record names the settings the tester ran.
+struct LoadedProcedure {
+  std::string name;             // the procedure's file name; empty when never saved
+  std::vector<RowCells> steps;  // each step's cells as written, in order
+
+  int StepCount() const { return static_cast<int>(steps.size()); }
+  // Step `step` (from 1); an empty row outside the procedure.
+  const RowCells& Step(int step) const;
+  // One cell of step `step`.
+  const std::string& Cell(int col, int step) const { return Step(step)[static_cast<size_t>(col)]; }
+};
 
 // Why a run ended.
 enum class RunEnd { Completed, Stopped, FailStop, MeasureError, LineLost };
@@ -41,8 +58,7 @@ struct Run {
 
   // What the last download wrote into the tester's step memory (while Downloaded).
   bool Downloaded = false;
-  std::string LoadedProcedureName;
-  int LoadedProcedureSteps = 0;
+  LoadedProcedure Loaded;
 
   // What the run tells those who keep its results (a store, a history, a chart), as it
   // happens; the run never knows who listens. A judged step names its result row.
@@ -56,9 +72,10 @@ struct Run {
   } OnRun;
   bool RunOpen = false;  // started or resumed, not ended yet: an end is told once
 
-  // The run that ended last, for the unit's verdict: its first result row, the unit's
-  // serial number at its start, how and when it ended.
+  // The run that ended last, for the unit's verdict: its first result row, the verdict of
+  // each row judged in it, the unit's serial number at its start, how and when it ended.
   int FirstRow = 0;
+  std::vector<Verdict> JudgedVerdicts;
   std::string LastDutSerial;
   std::optional<RunEnd> LastEnd;
   std::time_t LastEndedAt = 0;

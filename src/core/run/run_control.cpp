@@ -71,7 +71,7 @@ int LoopCount(const HvtForm& form) {
 
 void ShowRunStatus(Run& run) {
   HvtForm& form = run.form;
-  const int steps = form.ProDesGrid.RowCount() - 1;
+  const int steps = run.Loaded.StepCount();
   if (run.Running) {
     form.RunStatusText = "Testing step " + std::to_string(run.CurStep) + " of " +
                          std::to_string(steps) + ", loop " + std::to_string(run.CurLoop) + " of " +
@@ -85,8 +85,8 @@ void ShowRunStatus(Run& run) {
 
 std::string LoadedProcedureText(const Run& run) {
   if (!run.Downloaded) return std::string(kNothingLoadedText);
-  const int steps = run.LoadedProcedureSteps;
-  const std::string& name = run.LoadedProcedureName;
+  const int steps = run.Loaded.StepCount();
+  const std::string& name = run.Loaded.name;
   return "Loaded in the tester: " + (name.empty() ? std::string(kUnsavedProcedureName) : name) +
          ", " + std::to_string(steps) + (steps == 1 ? " step" : " steps");
 }
@@ -232,16 +232,16 @@ void StartTestStep(Run& run, int step) {
   FillResultRow(run, run.ResultRow, step);
   run.RowJudged = false;
 
-  const int steps = form.ProDesGrid.RowCount() - 1;
+  const int steps = run.Loaded.StepCount();
   if (steps < 2 || step == steps) {
     run.PassHold.clear();
     run.FailMode.clear();
   } else {
-    run.PassHold = form.ProDesGrid.Cell(kColPassHold, step);
-    run.FailMode = form.ProDesGrid.Cell(kColFailMode, step);
+    run.PassHold = run.Loaded.Cell(kColPassHold, step);
+    run.FailMode = run.Loaded.Cell(kColFailMode, step);
   }
   // The instrument step that the download wrote for this row.
-  const std::string text = StepCellSelectionText(form.ProDesGrid.Cell(kColStep, step));
+  const std::string text = StepCellSelectionText(run.Loaded.Cell(kColStep, step));
   SendCommand(link, Keyword(Command::Clear));
   SendAndVerify(link, Command::Step, text, text);
   SendAndVerify(link, Command::TestReturn, kOnArgument, std::string(kOnArgument));

@@ -48,10 +48,12 @@ void TellRunStarted(Run& run, bool fresh) {
     run.LastEnd.reset();
   }
   const auto& tell = fresh ? run.OnRun.started : run.OnRun.resumed;
-  if (tell) tell();
+  if (tell) tell();  // a listener may still end the run before (a paused run started afresh)
+  if (fresh) run.JudgedVerdicts.clear();
 }
 
 void TellStepJudged(Run& run, int row) {
+  run.JudgedVerdicts.push_back(ParseVerdict(run.form.TestResultGrid.Cell(kResultJudgement, row)));
   if (run.OnRun.stepJudged) run.OnRun.stepJudged(row);
 }
 

@@ -14,11 +14,23 @@ constexpr size_t kLoopsListed = 3;  // more loops are told as totals
 
 }  // namespace
 
+UnitVerdict DecideUnitVerdict(const std::vector<Verdict>& judged, RunEnd end) {
+  for (const Verdict verdict : judged) {
+    if (verdict != Verdict::Pass) return UnitVerdict::Fail;
+  }
+  return end == RunEnd::Completed && !judged.empty() ? UnitVerdict::Pass : UnitVerdict::Stopped;
+}
+
+UnitVerdict UnitVerdictOf(const Run& run) {
+  if (run.Running || !run.LastEnd || run.FirstRow < 1) return UnitVerdict::None;
+  return DecideUnitVerdict(run.JudgedVerdicts, *run.LastEnd);
+}
+
 RunSummary SummarizeRun(const Run& run) {
   RunSummary summary;
-  if (run.Running || !run.LastEnd || run.FirstRow < 1) return summary;
+  summary.verdict = UnitVerdictOf(run);
+  if (summary.verdict == UnitVerdict::None) return summary;
   const Grid& results = run.form.TestResultGrid;
-  bool anyFailed = false;
   for (int row = run.FirstRow; row < results.RowCount(); ++row) {
     const int loop = std::atoi(results.Cell(kResultLoop, row).c_str());
     if (loop < 1) continue;
@@ -27,17 +39,7 @@ RunSummary SummarizeRun(const Run& run) {
     }
     const Verdict verdict = ParseVerdict(results.Cell(kResultJudgement, row));
     if (verdict == Verdict::Pass) ++summary.loops.back().passed;
-    if (verdict == Verdict::Fail) {
-      ++summary.loops.back().failed;
-      anyFailed = true;
-    }
-  }
-  if (anyFailed) {
-    summary.verdict = UnitVerdict::Fail;
-  } else if (*run.LastEnd == RunEnd::Completed) {
-    summary.verdict = UnitVerdict::Pass;
-  } else {
-    summary.verdict = UnitVerdict::Stopped;
+    if (verdict == Verdict::Fail) ++summary.loops.back().failed;
   }
   summary.dutSerial = run.LastDutSerial;
   summary.endedAt = FormatLocalTime(run.LastEndedAt);

@@ -29,9 +29,15 @@ struct RunSummary {
   std::vector<LoopTally> loops;
 };
 
-// FAIL when a row of the run failed, PASS when it completed with every row passed,
-// STOPPED when it ended before its last step without a failure (Stop, a lost line, no
-// valid measurement).
+// The unit's verdict, decided here once for the monitor page, the run records, History and
+// hvtctl's exit: FAIL when a judged row holds anything but PASS (a failure, or no
+// judgement), PASS when the run completed with every row passed, STOPPED when it ended
+// before its last step without a failure (Stop, a lost line, no valid measurement).
+UnitVerdict DecideUnitVerdict(const std::vector<Verdict>& judged, RunEnd end);
+// That of the run that ended last; None while a run goes on or before the first.
+UnitVerdict UnitVerdictOf(const Run& run);
+
+// The unit's verdict with the unit's serial number, when the run ended and its rows.
 RunSummary SummarizeRun(const Run& run);
 
 std::string_view UnitVerdictText(UnitVerdict verdict);
