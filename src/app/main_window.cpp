@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -363,8 +364,11 @@ void MainWindow::Render() {
   if (form.FocusedControl != Focus::None) {
     if (auto* widget = findChild<QWidget*>(FocusObjectName(form.FocusedControl))) {
       widget->setFocus();
+      auto* line = qobject_cast<QLineEdit*>(widget);
+      if (line && form.SelectFocusedText) line->selectAll();
     }
     form.FocusedControl = Focus::None;
+    form.SelectFocusedText = false;
   }
   rendering_ = false;
 }

@@ -25,6 +25,7 @@
 #include "files/procedure_buttons.h"
 #include "instrument/vocabulary.h"
 #include "main_window.h"
+#include "records/station_store.h"
 #include "sim_window.h"
 
 namespace hvt::app {
@@ -39,6 +40,7 @@ class MonitorPageTest : public QObject {
   void enterAfterTheSerialNumberMovesToStart();
   void everyResultCellOfAFinishedRunIsReadableInFull();
   void stopDuringAStepsStartSwitchesNoTestOn();
+  void threeUnitsScannedOneAfterAnotherWithoutTheMouse();
 };
 
 using testing::SimWindow;
@@ -194,6 +196,36 @@ void MonitorPageTest::stopDuringAStepsStartSwitchesNoTestOn() {
     QVERIFY2(after.mid(next).startsWith("> FUNC:TEST OFF"), after.constData());
     QCOMPARE(bench.Label("UnitVerdict")->text(), QStringLiteral("STOPPED"));
   }
+}
+
+// A scanner types each unit's serial number and Enter, a foot switch sends F5: three units
+// one after another, never the mouse, give three records under three serial numbers.
+void MonitorPageTest::threeUnitsScannedOneAfterAnotherWithoutTheMouse() {
+  SimWindow bench({"--speed", "10"}, 1);
+  QVERIFY(bench.ready);
+  QVERIFY(bench.Loaded());
+  bench.ShowMonitor();
+  bench.window.findChild<QLineEdit*>(QStringLiteral("DutSerialEdit"))->setFocus();
+  const QStringList units = {QStringLiteral("UNIT-0001"), QStringLiteral("UNIT-0002"),
+                             QStringLiteral("UNIT-0003")};
+  for (const QString& unit : units) {
+    QWidget* typedInto = QApplication::focusWidget();
+    QVERIFY(typedInto);
+    QTest::keyClicks(typedInto, unit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.TheStation().run.RunEnded, 10000);
+    QCOMPARE(bench.Label("UnitVerdict")->text(), QStringLiteral("PASS"));
+    QCOMPARE(QString::fromStdString(bench.window.Form().DutSerialEdit.text), unit);
+  }
+  std::unique_ptr<records::RecordStore> store = records::OpenReader("", bench.Root());
+  std::vector<records::StoredRun> runs;
+  std::string error;
+  QVERIFY2(store->Runs({}, runs, error), error.c_str());
+  QStringList serials;
+  for (const records::StoredRun& stored : runs)
+    serials.prepend(QString::fromStdString(stored.run.dutSerial));
+  QCOMPARE(serials, units);
 }
 
 }  // namespace hvt::app

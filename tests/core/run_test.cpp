@@ -277,6 +277,33 @@ TEST_F(RunTest, TheRunRunsTheLoadedProcedureNotTheEditedOne) {
   EXPECT_EQ(Result(kResultHiSet, 2), "0.5 mA");
 }
 
+// After a run the Serial No. field takes the keyboard with its text selected, so that the
+// next scan replaces it; a Start under the serial number tested last asks first.
+TEST_F(RunTest, TheNextUnitsSerialNumber) {
+  Procedure(1);
+  form->DutSerialEdit.text = "UNIT-0001";
+  StartBtnClick(*run);
+  EXPECT_EQ(form->FocusedControl, Focus::TestResultGrid);
+  Idle();
+  EXPECT_EQ(form->FocusedControl, Focus::DutSerialEdit);
+  EXPECT_TRUE(form->SelectFocusedText);
+
+  ui.boxAnswers = {BoxAnswer::Cancel};
+  StartBtnClick(*run);
+  EXPECT_FALSE(run->Running);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"UNIT-0001 was tested last. Test it again ?"});
+  ui.boxAnswers = {BoxAnswer::Ok};
+  StartBtnClick(*run);
+  EXPECT_TRUE(run->Running) << "tested again when the operator says so";
+  Idle();
+
+  ui.boxes.clear();
+  form->DutSerialEdit.text = "UNIT-0002";
+  StartBtnClick(*run);
+  EXPECT_TRUE(run->Running);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(RunTest, StepsAreSelectedWithThreeDigits) {
   Procedure(1);
   for (auto [step, text] : {std::pair{7, "007"}, {42, "042"}, {100, "100"}}) {

@@ -36,6 +36,15 @@ bool ClearingRefused(Run& run, std::string_view question) {
                          BoxButtons::OkCancel) != BoxAnswer::Ok;
 }
 
+// A fresh run under the serial number of the unit tested last is asked about first.
+bool SameUnitRefused(Run& run) {
+  HvtForm& form = run.form;
+  const std::string serial = Trim(form.DutSerialEdit.text);
+  if (serial.empty() || run.FirstRow < 1 || serial != Trim(run.LastDutSerial)) return false;
+  return form.ui.ShowBox(form.WarningCaption, serial + std::string(kTestedLastQuestion),
+                         BoxIcon::Warning, BoxButtons::OkCancel) != BoxAnswer::Ok;
+}
+
 void FreshRunStart(Run& run) {
   HvtForm& form = run.form;
   if (form.TestModeRadio.index == 0) {  // Single
@@ -106,6 +115,7 @@ void StartBtnClick(Run& run) {
   }
   const bool resume = ResumeHolds(run);
   const bool single = form.TestModeRadio.index == 0;
+  if (!resume && SameUnitRefused(run)) return;
   if (!resume && single && ClearingRefused(run, kStartClearsResultsQuestion)) return;
   run.Running = true;
   form.StartBtn.enabled = false;

@@ -35,6 +35,8 @@ void LoopEditKeyDown(Run& run, int key);
 void DutSerialEditKeyDown(HvtForm& form, int key);
 inline constexpr std::string_view kSerialRequiredMessage =
     "Enter the Serial No. of the unit under test before Start !";
+// After the serial number of the unit tested last: a forgotten scan is not another unit.
+inline constexpr std::string_view kTestedLastQuestion = " was tested last. Test it again ?";
 
 // The keys of a bench (a keyboard or a foot switch): Start on the monitor page whenever its
 // Start button may be pressed; Stop whenever a test runs, whatever has the focus.

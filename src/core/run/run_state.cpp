@@ -26,6 +26,9 @@ void ShowRunHalted(Run& run) {
   form.ClearTestResultBtn.enabled = true;
   form.StopBtn.enabled = false;
   form.TestResultGrid.selectionColor = Color::Yellow;
+  // The next unit's serial number: a scan replaces the last one.
+  form.FocusedControl = Focus::DutSerialEdit;
+  form.SelectFocusedText = true;
 }
 
 bool ResultRowPassed(const Run& run) {

@@ -18,7 +18,7 @@ inline constexpr std::string_view kMeasureErrorReason = ": no valid measurement"
 void ShowRunEnded(Run& run, std::string_view reason = {});
 
 // No test runs any more (stopped or ended): Start, Save and Clear back, Stop gone, the
-// selection yellow.
+// selection yellow, the keyboard in the Serial No. field with its text selected.
 void ShowRunHalted(Run& run);
 
 // Tells the run's listeners, when there are any.

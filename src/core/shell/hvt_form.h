@@ -69,6 +69,8 @@ struct HvtForm {
   // The component a handler gave the keyboard focus to; the window moves the focus there
   // and clears it.
   Focus FocusedControl = Focus::None;
+  // The control given the focus gets its whole text selected, so that typing replaces it.
+  bool SelectFocusedText = false;
 
   // Menu.
   MenuItem SerialPortMenu;
