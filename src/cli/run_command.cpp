@@ -1,5 +1,6 @@
 // hvtctl run: load a procedure, run every loop, print each result row as it is judged and
 // write the result file, however the run ends.
+#include <deque>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -28,29 +29,24 @@ constexpr int kPollMs = 5;
 constexpr int kTestSlackMs = 30000;  // beyond ramp and timer, before a test counts as lost
 constexpr std::string_view kNoVerdict = "no verdict";
 
-std::string ResultLine(const Grid& results, int row) {
-  std::string line =
-      "Loop " + results.Cell(kResultLoop, row) + "  Step " + results.Cell(kResultStep, row);
-  if (!results.Cell(kResultStepName, row).empty()) line += " " + results.Cell(kResultStepName, row);
-  line += "  " + results.Cell(kResultFunction, row);
-  for (int col = kResultFirstReading; col <= kResultTime; ++col) {
-    if (!results.Cell(col, row).empty()) line += "  " + results.Cell(col, row);
+std::string ResultLine(const StepResult& result) {
+  std::string line = "Loop " + result.Cell(kResultLoop) + "  Step " + result.Cell(kResultStep);
+  if (!result.Cell(kResultStepName).empty()) line += " " + result.Cell(kResultStepName);
+  line += "  " + result.Cell(kResultFunction);
+  for (const ResultReading& reading : result.readings) {
+    if (!reading.text.empty()) line += "  " + reading.text;
   }
-  const std::string& verdict = results.Cell(kResultJudgement, row);
-  return line + "  " + (verdict.empty() ? std::string(kNoVerdict) : verdict);
+  return line + "  " + (result.judgement.empty() ? std::string(kNoVerdict) : result.judgement);
 }
 
 // A result row as one JSON object: loop, step, name, function, the three readings and the
 // verdict as the table shows them.
-std::string ResultJson(const Grid& results, int row) {
-  return nlohmann::json{{"loop", results.Cell(kResultLoop, row)},
-                        {"step", results.Cell(kResultStep, row)},
-                        {"name", results.Cell(kResultStepName, row)},
-                        {"function", results.Cell(kResultFunction, row)},
-                        {"first", results.Cell(kResultFirstReading, row)},
-                        {"second", results.Cell(kResultSecondReading, row)},
-                        {"time", results.Cell(kResultTime, row)},
-                        {"verdict", results.Cell(kResultJudgement, row)}}
+std::string ResultJson(const StepResult& result) {
+  return nlohmann::json{
+      {"loop", result.Cell(kResultLoop)},          {"step", result.Cell(kResultStep)},
+      {"name", result.Cell(kResultStepName)},      {"function", result.Cell(kResultFunction)},
+      {"first", result.Cell(kResultFirstReading)}, {"second", result.Cell(kResultSecondReading)},
+      {"time", result.Cell(kResultTime)},          {"verdict", result.judgement}}
       .dump();
 }
 
@@ -117,12 +113,15 @@ class RunSession {
       measureError_ = why == RunEnd::MeasureError;
       if (previous) previous(why);
     };
+    run_.OnRun.stepJudged = [this, previous = run_.OnRun.stepJudged](const StepResult& result) {
+      judged_.push_back(result);
+      if (previous) previous(result);
+    };
     form_.DutSerialEdit.text = options_.dut;
     form_.OperatorEdit.text = options_.operatorName;
     StartRecords();
     StartBtnClick(run_);
     firstRow_ = run_.ResultRow;
-    printed_ = firstRow_ - 1;
     int quietMs = 0;
     for (;;) {
       if (stop_ != 0) {
@@ -132,7 +131,7 @@ class RunSession {
       station_.pump();
       HVTComLineLost(link_);  // a hang-up is noticed as the window notices it
       const int before = printed_;
-      PrintRows(run_.RowJudged ? run_.ResultRow : run_.ResultRow - 1);
+      PrintJudged();
       if (printed_ != before) quietMs = 0;
       if (end_ == SessionEnd::OutputClosed) return;
       if (!link_.Connected()) {
@@ -195,21 +194,23 @@ class RunSession {
   }
 #endif
 
-  // Prints the rows up to `lastRow` not printed yet. A standard output that cannot take
+  // Prints the results judged and not printed yet. A standard output that cannot take
   // them ends the run: nobody sees the results any more.
-  void PrintRows(int lastRow) {
-    const Grid& results = form_.TestResultGrid;
-    lastRow = std::min(lastRow, results.RowCount() - 1);
-    while (printed_ < lastRow) {
-      ++printed_;
-      if (end_ == SessionEnd::OutputClosed) continue;
-      out_ << (options_.json ? ResultJson(results, printed_) : ResultLine(results, printed_))
-           << "\n";
-      out_.flush();
-      if (!out_) {
-        err_ << "hvtctl: standard output cannot be written; the run is stopped\n";
-        end_ = SessionEnd::OutputClosed;
-      }
+  void PrintJudged() {
+    while (!judged_.empty()) {
+      Print(judged_.front());
+      judged_.pop_front();
+    }
+  }
+  void Print(const StepResult& result) {
+    ++printed_;
+    lastPrintedRow_ = result.row;
+    if (end_ == SessionEnd::OutputClosed) return;
+    out_ << (options_.json ? ResultJson(result) : ResultLine(result)) << "\n";
+    out_.flush();
+    if (!out_) {
+      err_ << "hvtctl: standard output cannot be written; the run is stopped\n";
+      end_ = SessionEnd::OutputClosed;
     }
   }
 
@@ -219,7 +220,12 @@ class RunSession {
     link_.AbortRequested = {};
     if (run_.Running && link_.Connected()) StopBtnClick(run_);
     const bool ran = firstRow_ > 0;
-    if (ran) PrintRows(form_.TestResultGrid.RowCount() - 1);
+    if (ran) {
+      PrintJudged();
+      // The row the run ended in without a verdict (STOP, a lost line, no valid result).
+      const StepResult& last = run_.Current;
+      if (!last.judged && last.loop > 0 && last.row > lastPrintedRow_) Print(last);
+    }
     bool written = true;
     if (ran && !resultPath_.empty()) {
       if (const std::string error = WriteTestResultFile(form_, resultPath_); !error.empty()) {
@@ -253,10 +259,12 @@ class RunSession {
   std::ostream& err_;
   std::string resultPath_;
   SessionEnd end_ = SessionEnd::Finished;
-  bool refused_ = false;       // the tester did not take the procedure
-  bool measureError_ = false;  // the run ended on five bad result lines
-  int firstRow_ = 0;           // the run's first result row; 0 before it started
+  bool refused_ = false;           // the tester did not take the procedure
+  bool measureError_ = false;      // the run ended on five bad result lines
+  int firstRow_ = 0;               // the run's first result row; 0 before it started
+  std::deque<StepResult> judged_;  // results judged, to be printed
   int printed_ = 0;
+  int lastPrintedRow_ = 0;
 };
 
 }  // namespace

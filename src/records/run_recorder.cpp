@@ -123,9 +123,9 @@ RunRecorder::RunRecorder(Station& station, RecordKeeper& keeper, RecorderContext
     Started();
     if (previous) previous();
   };
-  events.stepJudged = [this, previous = events.stepJudged](int row) {
-    KeepRow(row);
-    if (previous) previous(row);
+  events.stepJudged = [this, previous = events.stepJudged](const StepResult& result) {
+    KeepRow(result);
+    if (previous) previous(result);
   };
   events.ended = [this, previous = events.ended](RunEnd why) {
     Ended(why);
@@ -159,14 +159,13 @@ void RunRecorder::Started() {
   keeper_.Keep(std::move(record));
 }
 
-void RunRecorder::KeepRow(int row) {
-  const Grid& results = station_.form.TestResultGrid;
-  if (runId_.empty() || row < 1 || row >= results.RowCount() || row == lastRow_) return;
-  const auto cell = [&](int col) { return results.Cell(col, row); };
+void RunRecorder::KeepRow(const StepResult& result) {
+  if (runId_.empty() || result.row < 1 || result.row == lastRow_) return;
+  const auto cell = [&](int col) { return result.Cell(col); };
   StepRecord step;
   step.runId = runId_;
   step.seq = ++seq_;
-  step.loop = std::atoi(cell(kResultLoop).c_str());
+  step.loop = result.loop;
   step.step = std::atoi(cell(kResultStep).c_str());
   step.stepName = cell(kResultStepName);
   step.function = cell(kResultFunction);
@@ -185,9 +184,9 @@ void RunRecorder::KeepRow(int row) {
   step.firstReading = cell(kResultFirstReading);
   step.secondReading = cell(kResultSecondReading);
   step.testTime = cell(kResultTime);
-  step.verdict = cell(kResultJudgement);
+  step.verdict = result.judgement;
   step.judgedAt = context_.now();
-  lastRow_ = row;
+  lastRow_ = result.row;
   keeper_.Keep(std::move(step));
 }
 
@@ -196,10 +195,10 @@ void RunRecorder::Ended(RunEnd why) {
   // The row of a test that did not end with a verdict (stopped, the line lost, no valid
   // measurement) is kept too, as the result table and its file hold it.
   const Run& run = station_.run;
-  const Grid& results = station_.form.TestResultGrid;
-  const bool rowUnderWay = run.ResultRow > lastRow_ && run.ResultRow < results.RowCount() &&
-                           !results.Cell(kResultLoop, run.ResultRow).empty();
-  if (why != RunEnd::Completed && why != RunEnd::FailStop && rowUnderWay) KeepRow(run.ResultRow);
+  const StepResult& current = run.Current;
+  const bool rowUnderWay =
+      !current.judged && current.loop > 0 && current.row == run.ResultRow && current.row > lastRow_;
+  if (why != RunEnd::Completed && why != RunEnd::FailStop && rowUnderWay) KeepRow(current);
   RunEndRecord end;
   end.runId = runId_;
   end.endedAt = context_.now();

@@ -37,7 +37,7 @@ class RunRecorder {
  private:
   void Started();
   void Ended(RunEnd why);
-  void KeepRow(int row);
+  void KeepRow(const StepResult& result);
 
   Station& station_;
   RecordKeeper& keeper_;

@@ -416,8 +416,9 @@ TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
   std::vector<std::string> events;
   run->OnRun.started = [&] { events.push_back("started"); };
   run->OnRun.resumed = [&] { events.push_back("resumed"); };
-  run->OnRun.stepJudged = [&](int row) {
-    events.push_back("row " + std::to_string(row) + " " + Result(kResultJudgement, row));
+  run->OnRun.stepJudged = [&](const StepResult& result) {
+    events.push_back("row " + std::to_string(result.row) + " " + result.judgement);
+    EXPECT_EQ(result.judgement, Result(kResultJudgement, result.row)) << "the table shows it";
   };
   run->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
   Procedure(2, {{1, {kColPassHold, "On"}}});
@@ -761,7 +762,15 @@ class ReceiveLinesTest : public testing::FormTest {
     port.SetRxCharHandler([this](int count) { HVTComRxChar(run, count); });
     run.ResultRow = 1;
     run.CurStep = 1;
-    form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
+    UnderTest("ACW");
+  }
+  // Row 1 is the row of an ACW (or `function`) step under test.
+  void UnderTest(const std::string& function) {
+    run.Current = {};
+    run.Current.row = 1;
+    run.Current.loop = 1;
+    run.Current.step = 1;
+    run.Current.settings[kResultFunction] = function;
   }
   void Arrive(const std::string& text) {
     device.SendAt(clock.NowMs(), text);
@@ -839,7 +848,7 @@ TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
   for (const Case& c : cases) {
     form.ModelName = c.model;
     form.TestResultGrid.ClearRect(0, 1, 19, 1);
-    form.TestResultGrid.SetCell(kResultFunction, 1, c.function);
+    UnderTest(c.function);
     run.Loaded.steps.assign(1, {});
     run.Loaded.steps[0][kColHiSet] = c.hiSet;  // the step under test as the tester holds it
     run.BadMeasure = false;
@@ -852,11 +861,11 @@ TEST_F(ReceiveLinesTest, ParseMeasurementPerFunctionAndBand) {
     EXPECT_EQ(form.TestResultGrid.Cell(kResultSecondReading, 1), c.second) << c.name;
     EXPECT_EQ(form.TestResultGrid.Cell(kResultTime, 1), c.time) << c.name;
   }
-  form.TestResultGrid.SetCell(kResultFunction, 1, "DCW");
+  UnderTest("DCW");
   ParseMeasurement(run, "ACW ,PASS,1.500kV,0.250mA  ,T=001.0S\r\n");
   EXPECT_TRUE(run.BadMeasure) << "another function";
   run.BadMeasure = false;
-  form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
+  UnderTest("ACW");
   ParseMeasurement(run, "ACW ,PASS,1.5x0kV,0.250mA  ,T=001.0S\r\n");
   EXPECT_TRUE(run.BadMeasure) << "a reading that is no number";
 }

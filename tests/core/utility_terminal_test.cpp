@@ -163,7 +163,8 @@ TEST_F(UtilityTest, TerminalSendReceiveAndClear) {
 TEST_F(UtilityTest, AfterClearAnAnswerToAnEarlierMeasIsNotParsed) {
   port.SetRxCharHandler([this](int count) { HVTComRxChar(run, count); });
   run.ResultRow = 1;
-  form.TestResultGrid.SetCell(kResultFunction, 1, "ACW");
+  run.Current.row = 1;  // an ACW step under test in row 1
+  run.Current.settings[kResultFunction] = "ACW";
   link.LastCommand = "MEAS?";
   TerminalClearBtnClick(link);
   EXPECT_EQ(link.LastCommand, "");

@@ -41,7 +41,7 @@ class RecordedRun {
     StepTimerTimer(simulated.run);
     ASSERT_TRUE(simulated.run.Downloaded);
     int judged = 0;
-    simulated.run.OnRun.stepJudged = [&](int) {
+    simulated.run.OnRun.stepJudged = [&](const StepResult&) {
       if (++judged == atStep) whenJudged();
     };
     RunRecorder recorder(simulated.station, keeper, StationContext());

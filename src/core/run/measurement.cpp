@@ -60,14 +60,17 @@ Reading SplitIr(const std::string& field, const ModelInfo* model) {
   return reading;
 }
 
-// Writes "value unit", the value reformatted with `decimals` (none: as received). False
-// when the value is no number.
-bool WriteReading(Run& run, int col, const Reading& reading, std::optional<int> decimals) {
-  HvtForm& form = run.form;
+// Writes "value unit" into the reading (0..2) of the run's result and its cell, the value
+// reformatted with `decimals` (none: as received). False when the value is no number.
+bool WriteReading(Run& run, int index, const Reading& reading, std::optional<int> decimals) {
   if (!reading.overRange && !IsDecimalText(reading.value)) return false;
   std::string value = reading.value;
   if (!reading.overRange && decimals) value = FormatRounded(DecimalTextValue(value), *decimals);
-  form.TestResultGrid.SetCell(col, run.ResultRow, value + " " + reading.unit);
+  ResultReading& shown = run.Current.readings[static_cast<size_t>(index)];
+  shown.text = value + " " + reading.unit;
+  shown.unit = reading.unit;
+  shown.value = reading.overRange ? std::nullopt : std::optional<double>(DecimalTextValue(value));
+  run.form.TestResultGrid.SetCell(kResultFirstReading + index, run.Current.row, shown.text);
   return true;
 }
 
@@ -76,21 +79,21 @@ bool WriteReading(Run& run, int col, const Reading& reading, std::optional<int> 
 void ParseMeasurement(Run& run, const std::string& line) {
   HvtForm& form = run.form;
   const std::vector<std::string> fields = Fields(line);
-  Grid& results = form.TestResultGrid;
-  const int row = run.ResultRow;
+  StepResult& result = run.Current;
   const std::string function = ToUpper(Trim(fields[0]));
-  if (function != results.Cell(kResultFunction, row)) {
+  if (function != result.settings[kResultFunction]) {
     run.BadMeasure = true;
     return;
   }
   if (fields.size() < 2) return;
-  results.SetCell(kResultJudgement, row, JudgementCell(fields[1]));
+  result.judgement = JudgementCell(fields[1]);
+  form.TestResultGrid.SetCell(kResultJudgement, result.row, result.judgement);
   const std::optional<TestFunction> kind = ParseFunction(function);
   const ModelInfo* model = FindModel(form.ModelName);
   const bool gb = kind == TestFunction::GB;
 
   if (fields.size() < 3) return;
-  if (!WriteReading(run, kResultFirstReading, SplitPlain(fields[2]), gb ? 2 : 3)) {
+  if (!WriteReading(run, 0, SplitPlain(fields[2]), gb ? 2 : 3)) {
     run.BadMeasure = true;
     return;
   }
@@ -105,7 +108,7 @@ void ParseMeasurement(Run& run, const std::string& line) {
     secondDecimals = kGbLimitDecimals;
   }
   const Reading second = irLine ? SplitIr(fields[3], model) : SplitPlain(fields[3]);
-  if (!WriteReading(run, kResultSecondReading, second, irLine ? std::nullopt : secondDecimals)) {
+  if (!WriteReading(run, 1, second, irLine ? std::nullopt : secondDecimals)) {
     run.BadMeasure = true;
     return;
   }
@@ -113,7 +116,7 @@ void ParseMeasurement(Run& run, const std::string& line) {
   const std::string& time = fields[4];
   const Reading seconds{Chars(time, 2, 5),
                         Trim(time.size() > 8 ? time.substr(7, time.size() - 8) : std::string())};
-  if (!WriteReading(run, kResultTime, seconds, kTimingDecimals)) run.BadMeasure = true;
+  if (!WriteReading(run, 2, seconds, kTimingDecimals)) run.BadMeasure = true;
 }
 
 void MakeRunDecision(Run& run) {

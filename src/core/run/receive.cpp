@@ -59,7 +59,8 @@ void HVTComRxChar(Run& run, int count) {
     run.BadMeasure = false;
     link.RxBuffer.clear();
     // A bad line's judgement is no verdict: it must not stand if no good line follows.
-    form.TestResultGrid.SetCell(kResultJudgement, run.ResultRow, "");
+    run.Current.judgement.clear();
+    ShowResultRow(run);
     if (run.MeasRetry <= kMaxMeasureRetries) {
       ++run.MeasRetry;
       SendCommand(link, kMeasureQuery);
@@ -71,7 +72,7 @@ void HVTComRxChar(Run& run, int count) {
   run.MeasRetry = 0;
   link.RxBuffer.clear();
   run.RowJudged = true;
-  TellStepJudged(run, run.ResultRow);
+  TellStepJudged(run);
   if (run.Running) MakeRunDecision(run);
 }
 

@@ -13,7 +13,6 @@ const std::array<std::string_view, kTestResultColumns> kTestResultHeaders = {
 
 void FillResultRow(Run& run, int row, int step) {
   HvtForm& form = run.form;
-  Grid& results = form.TestResultGrid;
   form.ResultRowsSaved = false;
   auto cell = [&](int col) { return run.Loaded.Cell(col, step); };
   auto valueAndUnit = [&](int value, int unit) { return cell(value) + " " + cell(unit); };
@@ -24,28 +23,42 @@ void FillResultRow(Run& run, int row, int step) {
   const bool arcOn = ArcIsOn(cell(kColArcMode));
   const bool withstand = kind && IsWithstand(*kind);
 
-  results.SetCell(kResultLoop, row, std::to_string(run.CurLoop));
-  results.SetCell(kResultStep, row, cell(kColStep));
-  results.SetCell(kResultStepName, row, cell(kColStepName));
-  results.SetCell(kResultFunction, row, function);
-  results.SetCell(kResultFreq, row, withFrequency ? cell(kColFreq) + " Hz" : cell(kColFreq));
-  results.SetCell(kResultTestValue, row, valueAndUnit(kColTestValue, kColTestUnit));
-  results.SetCell(kResultHiSet, row, valueAndUnit(kColHiSet, kColHiUnit));
-  results.SetCell(kResultLoSet, row, valueAndUnit(kColLoSet, kColLoUnit));
-  results.SetCell(kResultRef, row, valueAndUnit(kColRef, kColRefUnit));
-  results.SetCell(kResultRamp, row, gb ? cell(kColRamp) : cell(kColRamp) + " S");
-  results.SetCell(kResultTimer, row, cell(kColTimer) + " S");
+  StepResult result;
+  result.row = row;
+  result.loop = run.CurLoop;
+  result.step = step;
+  auto& settings = result.settings;
+  settings[kResultLoop] = std::to_string(run.CurLoop);
+  settings[kResultStep] = cell(kColStep);
+  settings[kResultStepName] = cell(kColStepName);
+  settings[kResultFunction] = function;
+  settings[kResultFreq] = withFrequency ? cell(kColFreq) + " Hz" : cell(kColFreq);
+  settings[kResultTestValue] = valueAndUnit(kColTestValue, kColTestUnit);
+  settings[kResultHiSet] = valueAndUnit(kColHiSet, kColHiUnit);
+  settings[kResultLoSet] = valueAndUnit(kColLoSet, kColLoUnit);
+  settings[kResultRef] = valueAndUnit(kColRef, kColRefUnit);
+  settings[kResultRamp] = gb ? cell(kColRamp) : cell(kColRamp) + " S";
+  settings[kResultTimer] = cell(kColTimer) + " S";
   std::string arc = cell(kColArcValue);
   if (arcOn) {
     arc += " mA";
   } else if (withstand) {
     arc = std::string(ArcModeText(ArcMode::Off));
   }
-  results.SetCell(kResultArc, row, arc);
-  results.SetCell(kResultPassHold, row, cell(kColPassHold));
-  results.SetCell(kResultFailMode, row, cell(kColFailMode));
-  results.SetCell(kResultMaxHold, row, cell(kColMaxHold));
-  results.SetCell(kResultGround, row, cell(kColGround));
+  settings[kResultArc] = arc;
+  settings[kResultPassHold] = cell(kColPassHold);
+  settings[kResultFailMode] = cell(kColFailMode);
+  settings[kResultMaxHold] = cell(kColMaxHold);
+  settings[kResultGround] = cell(kColGround);
+  run.Current = std::move(result);
+  ShowResultRow(run);
+}
+
+void ShowResultRow(Run& run) {
+  const StepResult& result = run.Current;
+  Grid& results = run.form.TestResultGrid;
+  for (int col = 0; col < kTestResultColumns; ++col)
+    results.SetCell(col, result.row, result.Cell(col));
 }
 
 }  // namespace hvt

@@ -40,8 +40,12 @@ inline constexpr int kResultSecondReading = 17;
 inline constexpr int kResultTime = 18;
 inline constexpr int kResultJudgement = 19;
 
-// Columns 0..15 of result row `row` from step `step` of the loaded procedure (loop, number,
-// name, function, values with their units, times, ARC and the four modes).
+// The run's result for row `row` begun from step `step` of the loaded procedure (loop,
+// number, name, function, values with their units, times, ARC and the four modes; no
+// readings, no judgement yet), and shown in the result table.
 void FillResultRow(Run& run, int row, int step);
+
+// The result table's row of the run's current result, as it stands.
+void ShowResultRow(Run& run);
 
 }  // namespace hvt

@@ -13,6 +13,7 @@
 #include "designer/cell_check.h"
 #include "instrument/vocabulary.h"
 #include "link/link.h"
+#include "run/step_result.h"
 
 namespace hvt {
 
@@ -52,6 +53,8 @@ struct Run {
   bool BadMeasure = false;
   // The result row of the step under test holds its judged measurement.
   bool RowJudged = false;
+  // The result row of the step under test (or the last one), as the run made it.
+  StepResult Current;
   std::string PassHold;
   std::string FailMode;
   int MeasRetry = 0;
@@ -61,11 +64,11 @@ struct Run {
   LoadedProcedure Loaded;
 
   // What the run tells those who keep its results (a store, a history, a chart), as it
-  // happens; the run never knows who listens. A judged step names its result row.
+  // happens; the run never knows who listens. A judged step comes with its result.
   struct RunEvents {
     std::function<void()> started;  // a fresh run, its first step about to start
     std::function<void()> resumed;  // after a hold or a stop, with the next step
-    std::function<void(int row)> stepJudged;
+    std::function<void(const StepResult& result)> stepJudged;
     std::function<void(RunEnd why)> ended;  // a pause on a hold is no end
     // Asked, not told: whether every row judged so far is kept where it cannot be lost.
     std::function<bool()> rowsStored;

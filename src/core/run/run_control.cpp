@@ -151,8 +151,9 @@ void StopBtnClick(Run& run) {
   link.RxBuffer.clear();
   // The test goes off first: nothing shown, recorded or written may hold it up.
   SendAndVerify(link, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
-  if (testUnderWay) {
-    form.TestResultGrid.SetCell(kResultJudgement, run.ResultRow, std::string(kStopText));
+  if (testUnderWay && run.Current.row == run.ResultRow) {
+    run.Current.judgement = std::string(kStopText);
+    ShowResultRow(run);
   }
   TellRunEnded(run, RunEnd::Stopped);
   form.TestModeGroupBox.enabled = true;

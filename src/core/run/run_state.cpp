@@ -32,8 +32,7 @@ void ShowRunHalted(Run& run) {
 }
 
 bool ResultRowPassed(const Run& run) {
-  const HvtForm& form = run.form;
-  return ParseVerdict(form.TestResultGrid.Cell(kResultJudgement, run.ResultRow)) == Verdict::Pass;
+  return run.Current.row == run.ResultRow && run.Current.verdict() == Verdict::Pass;
 }
 
 bool ResultSaveAllowed(const Run& run) {
@@ -55,9 +54,10 @@ void TellRunStarted(Run& run, bool fresh) {
   if (fresh) run.JudgedVerdicts.clear();
 }
 
-void TellStepJudged(Run& run, int row) {
-  run.JudgedVerdicts.push_back(ParseVerdict(run.form.TestResultGrid.Cell(kResultJudgement, row)));
-  if (run.OnRun.stepJudged) run.OnRun.stepJudged(row);
+void TellStepJudged(Run& run) {
+  run.Current.judged = true;
+  run.JudgedVerdicts.push_back(run.Current.verdict());
+  if (run.OnRun.stepJudged) run.OnRun.stepJudged(run.Current);
 }
 
 void TellRunEnded(Run& run, RunEnd why) {

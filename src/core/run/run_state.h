@@ -23,7 +23,8 @@ void ShowRunHalted(Run& run);
 
 // Tells the run's listeners, when there are any.
 void TellRunStarted(Run& run, bool fresh);
-void TellStepJudged(Run& run, int row);
+// The run's current result has its verdict: kept among the run's verdicts and told.
+void TellStepJudged(Run& run);
 void TellRunEnded(Run& run, RunEnd why);
 
 // The link's events as the run sees them: a lost line ends the run and forgets the
