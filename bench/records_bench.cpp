@@ -41,7 +41,7 @@ StepRecord Step(const std::string& runId, int seq) {
   step.secondReading = "2.50 mA";
   step.testTime = "1.0 S";
   step.verdict = "PASS";
-  step.judgedAt = "2026-12-12T10:00:00.000+01:00";
+  step.judgedAt = "2026-12-12T09:00:00.000Z";
   return step;
 }
 
@@ -53,7 +53,7 @@ void WriteSteps(benchmark::State& state, RecordStore& store) {
         "bench-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++runs);
     std::string error;
     RunRecord run{runId,
-                  "2026-12-12T10:00:00.000+01:00",
+                  "2026-12-12T09:00:00.000Z",
                   "bench",
                   "1.0",
                   "x",

@@ -19,6 +19,7 @@
 #include "history_reader.h"
 #include "instrument/vocabulary.h"
 #include "qt_ui.h"
+#include "records/instant.h"
 #include "run/result_table.h"
 
 namespace hvt::app {
@@ -35,10 +36,9 @@ QString DayText(const QDateEdit* edit) {
 }
 
 // "2026-12-13T01:53:26.645+01:00" as "2026-12-13 01:53:26".
-QString TimeText(const std::string& iso) {
-  QString text = ToQt(iso.substr(0, 19));
-  if (text.size() > 10) text[10] = QLatin1Char(' ');
-  return text;
+// A record's instant in the station's local time.
+QString TimeText(const std::string& stored) {
+  return ToQt(records::LocalTimeText(stored));
 }
 
 QColor VerdictColorOf(const std::string& verdict) {

@@ -93,8 +93,10 @@ void DefineResults(CLI::App& app, Arguments& a) {
   a.resultsCommand->add_option("--store", results.store,
                                "an SQLite file or a postgresql:// URL (default: results.db in "
                                "the data folder)");
-  a.resultsCommand->add_option("--since", results.since,
-                               "runs started at or after TIME (ISO 8601, such as 2026-12-01)");
+  a.resultsCommand->add_option(
+      "--since", results.since,
+      "runs started at or after TIME (ISO 8601: 2026-12-01, 2026-12-01T09:00 in local time, or\n"
+      "with an offset: 2026-12-01T09:00:00+05:00)");
   a.resultsCommand->add_option("--dut", results.dut, "one unit's serial number");
   a.resultsCommand->add_option("--format", results.format, "csv (default) or json (JSON lines)")
       ->check(CLI::IsMember({"csv", "json"}));

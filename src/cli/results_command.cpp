@@ -2,17 +2,25 @@
 
 #include "commands.h"
 #include "records/export.h"
+#include "records/instant.h"
 #include "records/station_store.h"
 
 namespace hvt::cli {
 
 int Results(const ResultsOptions& options, const std::string& dataRoot, std::ostream& out,
             std::ostream& err) {
+  // A time with an offset is that instant; one without is the station's local time.
+  const std::optional<std::string> since = records::InstantFilterText(options.since);
+  if (!since) {
+    err << "hvtctl: --since " << options.since
+        << " is no time (2026-12-13, 2026-12-13T09:00, 2026-12-13T09:00:00+05:00)\n";
+    return kExitUsage;
+  }
   records::StationStore stations(options.store, dataRoot);
   records::RecordStore& store = stations.Reader();
   std::vector<records::StoredRun> runs;
   std::string error;
-  if (!store.Runs({.since = options.since, .dutSerial = options.dut}, runs, error)) {
+  if (!store.Runs({.since = *since, .dutSerial = options.dut}, runs, error)) {
     err << "hvtctl: cannot read the results in " << stations.Description() << ": " << error << "\n";
     return kExitLink;
   }

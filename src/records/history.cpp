@@ -1,5 +1,7 @@
 #include "records/history.h"
 
+#include "records/instant.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,31 +28,6 @@ std::string NextDay(const std::string& day) {
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(next.year()),
                 static_cast<unsigned>(next.month()), static_cast<unsigned>(next.day()));
   return text;
-}
-
-// A record time as a point on the clock: 2026-12-12T14:03:07.125+01:00.
-std::optional<std::chrono::sys_time<std::chrono::milliseconds>> TimePoint(const std::string& text) {
-  int year = 0;
-  unsigned month = 0;
-  unsigned day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int millis = 0;
-  char sign = '+';
-  int offsetHours = 0;
-  int offsetMinutes = 0;
-  if (std::sscanf(text.c_str(), "%d-%u-%uT%d:%d:%d.%d%c%d:%d", &year, &month, &day, &hour, &minute,
-                  &second, &millis, &sign, &offsetHours, &offsetMinutes) != 10) {
-    return std::nullopt;
-  }
-  const std::chrono::year_month_day date{std::chrono::year{year} / std::chrono::month{month} /
-                                         std::chrono::day{day}};
-  if (!date.ok()) return std::nullopt;
-  const auto offset = std::chrono::hours{offsetHours} + std::chrono::minutes{offsetMinutes};
-  return std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
-         std::chrono::seconds{second} + std::chrono::milliseconds{millis} -
-         (sign == '-' ? -offset : offset);
 }
 
 // "2.50 mA" as 2.5 and "mA"; empty when the text does not start with a number.
@@ -90,8 +67,10 @@ double PrefixFactor(char prefix) {
 bool ListRuns(RecordStore& store, const HistoryFilter& filter, std::vector<StoredRun>& runs,
               std::string& error) {
   RunFilter runFilter;
-  runFilter.since = filter.fromDay;
-  runFilter.before = filter.toDay.empty() ? "" : NextDay(filter.toDay);
+  // The days are the station's local days; the records hold instants in UTC.
+  runFilter.since = InstantFilterText(filter.fromDay).value_or("");
+  runFilter.before =
+      filter.toDay.empty() ? "" : InstantFilterText(NextDay(filter.toDay)).value_or("");
   runFilter.dutSerial = filter.dutSerial;
   runFilter.limit = filter.limit;
   return store.Runs(runFilter, runs, error);
@@ -102,8 +81,8 @@ std::string HistoryVerdictText(const StoredRun& run) {
 }
 
 std::optional<double> SecondsBetween(const std::string& from, const std::string& to) {
-  const auto start = TimePoint(from);
-  const auto end = TimePoint(to);
+  const auto start = ParseRecordInstant(from);
+  const auto end = ParseRecordInstant(to);
   if (!start || !end) return std::nullopt;
   return std::chrono::duration<double>(*end - *start).count();
 }
@@ -217,7 +196,7 @@ bool FirstPassYield(RecordStore& store, const std::string& procedure, const std:
           "s ON s.run_id = f.run_id AND s.loop_no = 1 AND (s.verdict = $3 OR s.verdict LIKE $4) "
           "GROUP BY "
           "substr(f.started_at, 1, 10), s.step_no ORDER BY day, s.step_no",
-          {procedure, fromDay, pass, failPattern}, rows, error)) {
+          {procedure, InstantFilterText(fromDay).value_or(""), pass, failPattern}, rows, error)) {
     return false;
   }
   for (const auto& row : rows) {

@@ -78,7 +78,7 @@ ReadingUnit UnitOfReadings(const std::vector<ControlPoint>& points);
 // A unit is its serial number; a run without one counts as a unit of its own. A step's row
 // is counted in the first loop only, and only when judged PASS or FAIL.
 struct YieldPoint {
-  std::string day;  // YYYY-MM-DD
+  std::string day;  // YYYY-MM-DD, in UTC
   int step = 0;
   int passed = 0;
   int judged = 0;

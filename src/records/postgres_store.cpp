@@ -1,5 +1,7 @@
 #include "records/postgres_store.h"
 
+#include <cstdlib>
+
 #include <libpq-fe.h>
 
 #include "records/schema.h"
@@ -45,7 +47,14 @@ bool PostgresStore::Connect(std::string& error) {
   for (const std::string& statement : SchemaStatements()) {
     if (!Query(statement, {}, nullptr, error)) return false;
   }
-  return true;
+  const SchemaAccess access{
+      [this](const std::string& sql, std::string& why) { return Query(sql, {}, nullptr, why); },
+      [this](std::string& why) -> std::optional<int> {
+        std::vector<std::vector<std::string>> rows;
+        if (!Query(kSchemaVersionQuery, {}, &rows, why)) return std::nullopt;
+        return rows.empty() ? 1 : std::atoi(rows[0][0].c_str());
+      }};
+  return MigrateSchema(Dialect::Postgres, access, error);
 }
 
 bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& values,

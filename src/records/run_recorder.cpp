@@ -10,6 +10,7 @@
 
 #include "files/procedure_file.h"
 #include "instrument/vocabulary.h"
+#include "records/instant.h"
 #include "run/result_table.h"
 #include "run/run_control.h"
 #include "run/run_summary.h"
@@ -39,28 +40,6 @@ std::string HostName() {
 #endif
 }
 
-// Local time with milliseconds and the offset, as 2026-12-12T14:03:07.125+01:00.
-std::string IsoNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const long long millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
-  char date[32] = {};
-  char offset[8] = {};
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(offset, sizeof offset, "%z", &local);  // +0100
-  const std::string zone(offset);
-  char millisText[8] = {};
-  std::snprintf(millisText, sizeof millisText, ".%03lld", millis);
-  return std::string(date) + millisText + zone.substr(0, 3) + ":" + zone.substr(3);
-}
-
 // A random (version 4) UUID.
 std::string RandomId() {
   static std::mt19937_64 generator{std::random_device{}()};
@@ -81,7 +60,7 @@ std::string RandomId() {
 }  // namespace
 
 RecorderContext StationContext() {
-  return {HostName(), std::string(kStationVersion), HVT_SOURCE_REVISION, IsoNow, RandomId};
+  return {HostName(), std::string(kStationVersion), HVT_SOURCE_REVISION, NowInstantText, RandomId};
 }
 
 std::string EndedByText(RunEnd why) {

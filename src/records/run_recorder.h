@@ -17,11 +17,11 @@ struct RecorderContext {
   std::string stationHost;
   std::string softwareVersion;
   std::string sourceRevision;
-  std::function<std::string()> now;    // ISO 8601 with offset
+  std::function<std::string()> now;    // an instant in UTC (records/instant)
   std::function<std::string()> newId;  // a run id no other run has
 };
 
-// The station's own context: its host name, version and build, the local clock, random ids.
+// The station's own context: its host name, version and build, the clock, random ids.
 RecorderContext StationContext();
 
 class RunRecorder {

@@ -126,6 +126,63 @@ const std::vector<std::string>& SchemaStatements() {
   return kStatements;
 }
 
+namespace {
+
+// Times written with the station's offset ("2026-12-12T14:03:07.125+01:00") become
+// instants in UTC ("2026-12-12T13:03:07.125Z").
+std::vector<std::string> TimesToUtc(const std::string& utcOf) {
+  std::vector<std::string> statements;
+  for (const auto& [table, column] :
+       {std::pair{"runs", "started_at"}, {"runs", "ended_at"}, {"steps", "judged_at"}}) {
+    const std::string at = std::string(column);
+    std::string statement = "UPDATE ";
+    statement.append(table).append(" SET ").append(at).append(" = ");
+    statement.append(std::string(utcOf).replace(utcOf.find('?'), 1, at));
+    statement.append(" WHERE ").append(at).append(" IS NOT NULL AND ").append(at);
+    statement.append(" NOT LIKE '%Z'");
+    statements.push_back(std::move(statement));
+  }
+  return statements;
+}
+
+}  // namespace
+
+const std::vector<Migration>& Migrations(Dialect dialect) {
+  static const std::vector<Migration> kSqlite = {
+      {2, TimesToUtc("strftime('%Y-%m-%dT%H:%M:%fZ', ?)")}};
+  static const std::vector<Migration> kPostgres = {
+      {2, TimesToUtc("to_char((?::timestamptz) AT TIME ZONE 'UTC', "
+                     "'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')")}};
+  return dialect == Dialect::Sqlite ? kSqlite : kPostgres;
+}
+
+bool MigrateSchema(Dialect dialect, const SchemaAccess& access, std::string& error) {
+  if (!access.execute(kSchemaVersionTable, error)) return false;
+  const char* begin = dialect == Dialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN";
+  for (const Migration& migration : Migrations(dialect)) {
+    if (!access.execute(begin, error)) return false;
+    // Two stations that start together: the second waits here and finds it done.
+    bool done =
+        dialect == Dialect::Sqlite || access.execute("SELECT pg_advisory_xact_lock(7000)", error);
+    const std::optional<int> version = done ? access.version(error) : std::nullopt;
+    done = version.has_value();
+    if (done && *version < migration.version) {
+      for (const std::string& statement : migration.statements) {
+        done = done && access.execute(statement, error);
+      }
+      done = done && access.execute("INSERT INTO schema_version (version) VALUES (" +
+                                        std::to_string(migration.version) + ")",
+                                    error);
+    }
+    std::string ignored;
+    if (!done || !access.execute("COMMIT", error)) {
+      access.execute("ROLLBACK", ignored);
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string ValueText(const Value& value) {
   return std::holds_alternative<long long>(value) ? std::to_string(std::get<long long>(value))
                                                   : std::get<std::string>(value);

@@ -2,6 +2,8 @@
 // row values a store binds in column order ($1, $2, ...).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +29,29 @@ inline constexpr int kStepColumnCount = 23;
 
 // The statements that create the tables and indexes when they are missing.
 const std::vector<std::string>& SchemaStatements();
+
+// The schema's versions: each database keeps the newest it was brought to in
+// schema_version, and a writer brings an older one up once, migration by migration, each in
+// a transaction with its mark. 1: the tables above; 2: every time an instant in UTC.
+inline constexpr int kSchemaVersion = 2;
+enum class Dialect { Sqlite, Postgres };
+struct Migration {
+  int version;
+  std::vector<std::string> statements;
+};
+const std::vector<Migration>& Migrations(Dialect dialect);
+inline constexpr const char* kSchemaVersionTable =
+    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+inline constexpr const char* kSchemaVersionQuery =
+    "SELECT COALESCE(MAX(version), 1) FROM schema_version";
+// Brings a database whose tables exist to kSchemaVersion: `execute` runs one statement,
+// `version` reads the version the database is at (inside the migration's transaction, so
+// that a station that migrated meanwhile is seen). False, with the reason, on a failure.
+struct SchemaAccess {
+  std::function<bool(const std::string& sql, std::string& error)> execute;
+  std::function<std::optional<int>(std::string& error)> version;
+};
+bool MigrateSchema(Dialect dialect, const SchemaAccess& access, std::string& error);
 
 // A value as text, as a query parameter or an exported field takes it.
 std::string ValueText(const Value& value);

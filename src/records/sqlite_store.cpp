@@ -103,6 +103,17 @@ bool SqliteStore::Open(std::string& error) {
     ready = ready && Execute(db, statement, error);
   }
   if (withOutbox_) ready = ready && Execute(db, kOutboxTable, error);
+  const SchemaAccess access{
+      [db](const std::string& sql, std::string& why) { return Execute(db, sql, why); },
+      [db](std::string& why) -> std::optional<int> {
+        Statement statement(db, kSchemaVersionQuery);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+          why = Message(db);
+          return std::nullopt;
+        }
+        return sqlite3_column_int(statement.get(), 0);
+      }};
+  ready = ready && MigrateSchema(Dialect::Sqlite, access, error);
   if (!ready) {
     sqlite3_close(db);
     return false;
