@@ -165,6 +165,8 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
 
 // The widgets and grid models read the form: they go before it does.
 MainWindow::~MainWindow() {
+  delete recordsKeeping_;  // its recorder stops listening to the station before it goes
+  recordsKeeping_ = nullptr;
   delete portWatcher_;
   hide();
   delete takeCentralWidget();

@@ -7,7 +7,6 @@
 #include "files/file_frame.h"
 #include "link/port_panel.h"
 #include "platform/platform.h"
-#include "station/step_timer.h"
 
 namespace hvt::cli {
 
@@ -53,12 +52,11 @@ bool LoadFile(Station& station, const std::string& file, std::ostream& err,
 }
 
 bool LoadProcedure(Station& station, std::ostream& progress) {
-  HvtForm& form = station.form;
-  station.ui.SetOnProcessMessages([&] { progress << form.LoadParaHVTPanel.caption << "\n"; });
-  ProDesLoadBtnClick(form);
-  StepTimerTimer(station.run);
-  station.ui.SetOnProcessMessages({});
-  return station.run.Downloaded;
+  const int listening = station.run.OnRun.stepLoading.Listen(
+      [&progress](int step) { progress << kLoadingCaption << step << "\n"; });
+  const bool loaded = DownloadProcedure(station.run);
+  station.run.OnRun.stepLoading.Forget(listening);
+  return loaded;
 }
 
 }  // namespace hvt::cli

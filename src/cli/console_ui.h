@@ -2,7 +2,6 @@
 // stream and answers Ok; there are no dialogs to open. Progress goes to a hook.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,18 +26,14 @@ class ConsoleUi : public Ui {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
     return std::nullopt;
   }
-  void ProcessMessages() override {
-    if (onProcessMessages_) onProcessMessages_();
-  }
+  void ProcessMessages() override {}
   void ShowAboutBox() override {}
 
-  void SetOnProcessMessages(std::function<void()> hook) { onProcessMessages_ = std::move(hook); }
   // Every text shown, in order.
   const std::vector<std::string>& Shown() const { return shown_; }
 
  private:
   std::ostream& messages_;
-  std::function<void()> onProcessMessages_;
   std::vector<std::string> shown_;
 };
 

@@ -109,14 +109,9 @@ class RunSession {
   void RunLoops() {
     form_.TestModeRadio.index = options_.single ? 0 : 1;
     form_.LoopEdit.text = std::to_string(options_.loops);
-    run_.OnRun.ended = [this, previous = run_.OnRun.ended](RunEnd why) {
-      measureError_ = why == RunEnd::MeasureError;
-      if (previous) previous(why);
-    };
-    run_.OnRun.stepJudged = [this, previous = run_.OnRun.stepJudged](const StepResult& result) {
-      judged_.push_back(result);
-      if (previous) previous(result);
-    };
+    // The station ends with this session: its listeners need not stop listening.
+    run_.OnRun.ended.Listen([this](RunEnd why) { measureError_ = why == RunEnd::MeasureError; });
+    run_.OnRun.stepJudged.Listen([this](const StepResult& result) { judged_.push_back(result); });
     form_.DutSerialEdit.text = options_.dut;
     form_.OperatorEdit.text = options_.operatorName;
     StartRecords();

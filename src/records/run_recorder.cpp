@@ -98,18 +98,16 @@ std::string ProcedureSha256(const LoadedProcedure& procedure) {
 RunRecorder::RunRecorder(Station& station, RecordKeeper& keeper, RecorderContext context)
     : station_(station), keeper_(keeper), context_(std::move(context)) {
   Run::RunEvents& events = station_.run.OnRun;
-  events.started = [this, previous = events.started] {
-    Started();
-    if (previous) previous();
-  };
-  events.stepJudged = [this, previous = events.stepJudged](const StepResult& result) {
-    KeepRow(result);
-    if (previous) previous(result);
-  };
-  events.ended = [this, previous = events.ended](RunEnd why) {
-    Ended(why);
-    if (previous) previous(why);
-  };
+  listening_ = {events.started.Listen([this] { Started(); }),
+                events.stepJudged.Listen([this](const StepResult& result) { KeepRow(result); }),
+                events.ended.Listen([this](RunEnd why) { Ended(why); })};
+}
+
+RunRecorder::~RunRecorder() {
+  Run::RunEvents& events = station_.run.OnRun;
+  events.started.Forget(listening_[0]);
+  events.stepJudged.Forget(listening_[1]);
+  events.ended.Forget(listening_[2]);
 }
 
 void RunRecorder::Started() {

@@ -4,6 +4,7 @@
 // unit's verdict.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,7 @@ class RunRecorder {
  public:
   // Listens to the run's events, besides any listener already there.
   RunRecorder(Station& station, RecordKeeper& keeper, RecorderContext context);
+  ~RunRecorder();
   RunRecorder(const RunRecorder&) = delete;
   RunRecorder& operator=(const RunRecorder&) = delete;
 
@@ -45,6 +47,7 @@ class RunRecorder {
   std::string runId_;
   int seq_ = 0;
   int lastRow_ = 0;
+  std::array<int, 3> listening_{};  // started, stepJudged, ended
 };
 
 // "completed", "stopped", "fail_stop", "measure_error", "line_lost".

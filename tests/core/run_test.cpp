@@ -414,13 +414,14 @@ TEST_F(RunTest, AnOverRangeReadingOnAMegohmModelIsJudged) {
 
 TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
   std::vector<std::string> events;
-  run->OnRun.started = [&] { events.push_back("started"); };
-  run->OnRun.resumed = [&] { events.push_back("resumed"); };
-  run->OnRun.stepJudged = [&](const StepResult& result) {
+  run->OnRun.started.Listen([&] { events.push_back("started"); });
+  run->OnRun.resumed.Listen([&] { events.push_back("resumed"); });
+  run->OnRun.stepJudged.Listen([&](const StepResult& result) {
     events.push_back("row " + std::to_string(result.row) + " " + result.judgement);
     EXPECT_EQ(result.judgement, Result(kResultJudgement, result.row)) << "the table shows it";
-  };
-  run->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
+  });
+  run->OnRun.ended.Listen(
+      [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); });
   Procedure(2, {{1, {kColPassHold, "On"}}});
   form->LoopEdit.text = "2";
   StartBtnClick(*run);
@@ -435,8 +436,9 @@ TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
 
   events.clear();
   Reset({});
-  run->OnRun.started = [&] { events.push_back("started"); };
-  run->OnRun.ended = [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); };
+  run->OnRun.started.Listen([&] { events.push_back("started"); });
+  run->OnRun.ended.Listen(
+      [&](RunEnd why) { events.push_back("ended " + std::to_string(int(why))); });
   Procedure(2, {{2, {kColTimer, "30.0"}}});
   StartBtnClick(*run);
   Idle(2500);
@@ -450,7 +452,8 @@ TEST_F(RunTest, TheRunTellsItsListenersWhatHappensOnce) {
     sim::SimOptions options;
     options.scenario = scenario;
     Reset(options);
-    run->OnRun.ended = [&](RunEnd end) { events.push_back("ended " + std::to_string(int(end))); };
+    run->OnRun.ended.Listen(
+        [&](RunEnd end) { events.push_back("ended " + std::to_string(int(end))); });
     Procedure(2, {{1, {kColFailMode, "Stop"}}});
     StartBtnClick(*run);
     Idle();

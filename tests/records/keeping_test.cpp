@@ -41,9 +41,9 @@ class RecordedRun {
     StepTimerTimer(simulated.run);
     ASSERT_TRUE(simulated.run.Downloaded);
     int judged = 0;
-    simulated.run.OnRun.stepJudged = [&](const StepResult&) {
+    simulated.run.OnRun.stepJudged.Listen([&](const StepResult&) {
       if (++judged == atStep) whenJudged();
-    };
+    });
     RunRecorder recorder(simulated.station, keeper, StationContext());
     simulated.form.DutSerialEdit.text = "4711";
     StartBtnClick(simulated.run);

@@ -167,6 +167,15 @@ TEST_P(RecorderTest, EveryOtherEndIsNoPass) {
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[1].step, 2);
   EXPECT_EQ(steps[1].verdict, "");
+  // The same rows as the result table (and so its file) holds for the run.
+  const Grid& table = simulated->form.TestResultGrid;
+  const int firstRow = simulated->run.FirstRow;
+  ASSERT_EQ(table.RowCount() - firstRow, static_cast<int>(steps.size()));
+  for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
+    EXPECT_EQ(table.Cell(kResultJudgement, firstRow + i), steps[static_cast<size_t>(i)].verdict);
+    EXPECT_EQ(table.Cell(kResultStep, firstRow + i),
+              std::to_string(steps[static_cast<size_t>(i)].step));
+  }
 
   // Completed, with a row the tester judged with nothing.
   sim::SimOptions blank;

@@ -91,19 +91,25 @@ void DownloadTimerTick(Run& run) {
   HvtForm& form = run.form;
   form.StepTimer.enabled = false;
   if (!form.LoadParaHVTPanel.visible) return;
+  DownloadProcedure(run);
+}
+
+bool DownloadProcedure(Run& run) {
+  HvtForm& form = run.form;
   form.ProDesLoadBtn.enabled = false;
   LoadProcedureStep(run);
   if (run.link.CommandFailed) {
     run.Downloaded = false;
     form.ProDesLoadBtn.enabled = true;
     form.LoadParaHVTPanel.visible = false;
-    return;
+    return false;
   }
   run.Downloaded = true;
   run.Loaded = ProcedureOnScreen(form);
   form.LoadParaHVTPanel.visible = false;
   form.ProDesPanel.enabled = true;
   form.FocusedControl = Focus::ProDesPanel;
+  return true;
 }
 
 void LoadProcedureStep(Run& run) {
@@ -118,6 +124,7 @@ void LoadProcedureStep(Run& run) {
   SendCommand(link, Keyword(Command::Clear));
   for (int step = 1; step <= steps && !LineLost(link); ++step) {
     form.LoadParaHVTPanel.caption = std::string(kLoadingCaption) + std::to_string(step);
+    run.OnRun.stepLoading(step);
     form.ui.ProcessMessages();
     DownloadStep(run, step);
     if (link.CommandFailed) break;

@@ -35,6 +35,10 @@ std::string LoadingElapsedText(const HvtForm& form);
 // download is pending (the tick belongs to a test run).
 void DownloadTimerTick(Run& run);
 
+// The whole procedure on screen into the tester's step memory, every setting read back, as
+// Loading does it; true when the tester holds it (the run then runs from it).
+bool DownloadProcedure(Run& run);
+
 // All steps; the outcome is CommandFailed.
 void LoadProcedureStep(Run& run);
 

@@ -145,7 +145,7 @@ bool ConnectInstrument(Link& link) {
     return false;
   }
 
-  if (link.OnLink.identified) link.OnLink.identified();
+  link.OnLink.identified();
   form.NewFirmware = IsNewFirmware(*model, identity.firmwareNumber);
   form.ModelName = std::string(model->name);
   form.SerialNumber = identity.serialNumber;

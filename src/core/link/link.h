@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/event.h"
 #include "platform/pace.h"
 #include "platform/serial_port.h"
 
@@ -49,8 +50,8 @@ struct Link {
   // What the link tells the subsystems above it (the run, the download), set up at start:
   // the line was lost; an instrument was identified.
   struct LinkEvents {
-    std::function<void()> lineLost;
-    std::function<void()> identified;
+    Event<> lineLost;
+    Event<> identified;
   } OnLink;
 };
 

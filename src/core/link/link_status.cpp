@@ -23,7 +23,7 @@ void ShowLinkStatus(Link& link) {
 
 void SetOfflineState(Link& link) {
   HvtForm& form = link.form;
-  if (link.OnLink.lineLost) link.OnLink.lineLost();
+  link.OnLink.lineLost();
   if (link.State == LinkState::Connected) link.State = LinkState::Closed;
   form.TestStatusPanel.enabled = false;
   form.ProDesPanel.enabled = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/event.h"
 #include "designer/cell_check.h"
 #include "instrument/vocabulary.h"
 #include "link/link.h"
@@ -66,10 +67,11 @@ struct Run {
   // What the run tells those who keep its results (a store, a history, a chart), as it
   // happens; the run never knows who listens. A judged step comes with its result.
   struct RunEvents {
-    std::function<void()> started;  // a fresh run, its first step about to start
-    std::function<void()> resumed;  // after a hold or a stop, with the next step
-    std::function<void(const StepResult& result)> stepJudged;
-    std::function<void(RunEnd why)> ended;  // a pause on a hold is no end
+    Event<> started;  // a fresh run, its first step about to start
+    Event<> resumed;  // after a hold or a stop, with the next step
+    Event<const StepResult&> stepJudged;
+    Event<RunEnd> ended;     // a pause on a hold is no end
+    Event<int> stepLoading;  // the download writes this step into the tester's memory
     // Asked, not told: whether every row judged so far is kept where it cannot be lost.
     std::function<bool()> rowsStored;
   } OnRun;

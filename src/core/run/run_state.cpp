@@ -49,15 +49,15 @@ void TellRunStarted(Run& run, bool fresh) {
     run.LastDutSerial = run.form.DutSerialEdit.text;
     run.LastEnd.reset();
   }
-  const auto& tell = fresh ? run.OnRun.started : run.OnRun.resumed;
-  if (tell) tell();  // a listener may still end the run before (a paused run started afresh)
+  (fresh ? run.OnRun.started : run.OnRun.resumed)();  // a listener may still end the run before (a
+                                                      // paused run started afresh)
   if (fresh) run.JudgedVerdicts.clear();
 }
 
 void TellStepJudged(Run& run) {
   run.Current.judged = true;
   run.JudgedVerdicts.push_back(run.Current.verdict());
-  if (run.OnRun.stepJudged) run.OnRun.stepJudged(run.Current);
+  run.OnRun.stepJudged(run.Current);
 }
 
 void TellRunEnded(Run& run, RunEnd why) {
@@ -65,17 +65,17 @@ void TellRunEnded(Run& run, RunEnd why) {
   run.RunOpen = false;
   run.LastEnd = why;
   run.LastEndedAt = std::time(nullptr);
-  if (run.OnRun.ended) run.OnRun.ended(why);
+  run.OnRun.ended(why);
 }
 
 void ListenToTheLink(Run& run) {
-  run.link.OnLink.lineLost = [&run] {
+  run.link.OnLink.lineLost.Listen([&run] {
     ShowRunEnded(run, kLineLostReason);
     ForgetDownload(run);
     TellRunEnded(run, RunEnd::LineLost);  // a run going on or paused ends with the line
     run.CurStep = 1;
-  };
-  run.link.OnLink.identified = [&run] { ForgetDownload(run); };
+  });
+  run.link.OnLink.identified.Listen([&run] { ForgetDownload(run); });
 }
 
 void ForgetDownload(Run& run) {
