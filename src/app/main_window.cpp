@@ -340,8 +340,8 @@ void MainWindow::Render() {
   statusText_->setText(ToQt(form.StatusBar));
   if (recordsKeeping_) recordsKeeping_->Render();
   // A run that ends while History shows is listed at once.
-  if (station_->run.RunEnded != historyRunEnded_) {
-    historyRunEnded_ = station_->run.RunEnded;
+  if (station_->run.RunEnded() != historyRunEnded_) {
+    historyRunEnded_ = station_->run.RunEnded();
     if (historyRunEnded_ && historyPage_->isVisible()) historyPage_->Reload();
   }
   if (recentBtn_) recentBtn_->setEnabled(form.ProDesOpenBtn.enabled && form.ProDesPanel.enabled);

@@ -138,8 +138,8 @@ class RunSession {
         StepTimerTimer(run_);
         continue;
       }
-      if (!run_.Running) {
-        if (run_.RunEnded) return;
+      if (!run_.Running()) {
+        if (run_.RunEnded()) return;
         if (!options_.continueOnHold) {  // a hold ends the run here
           StopBtnClick(run_);
           return;
@@ -213,7 +213,7 @@ class RunSession {
   // instrument handed back.
   int Finish() {
     link_.AbortRequested = {};
-    if (run_.Running && link_.Connected()) StopBtnClick(run_);
+    if (run_.Running() && link_.Connected()) StopBtnClick(run_);
     const bool ran = firstRow_ > 0;
     if (ran) {
       PrintJudged();

@@ -108,11 +108,11 @@ void EndToEndTest::aLineLostDuringARunForgetsWhatWasLoaded() {
   auto* loaded = window.findChild<QLabel*>(QStringLiteral("LoadedProcedure"));
   QCOMPARE(loaded->text(), QStringLiteral("Loaded in the tester: e_ProDes.txt, 2 steps"));
   Click(window, "StartBtn");
-  QVERIFY(window.TheStation().run.Running);
+  QVERIFY(window.TheStation().run.Running());
 
   sim.reset();  // the cable is pulled
   QTRY_VERIFY_WITH_TIMEOUT(!window.TheStation().link.Connected(), 5000);
-  QVERIFY(!window.TheStation().run.Running);
+  QVERIFY(!window.TheStation().run.Running());
   QCOMPARE(loaded->text(), QStringLiteral("No procedure loaded in the tester"));
   QVERIFY(Button(window, "MeasSaveBtn")->isEnabled());  // the rows can still be saved
 
@@ -123,7 +123,7 @@ void EndToEndTest::aLineLostDuringARunForgetsWhatWasLoaded() {
   Connect(window, 3);
   QVERIFY(window.TheStation().link.Connected());
   Click(window, "StartBtn");
-  QVERIFY(!window.TheStation().run.Running);  // Start asks for Loading instead
+  QVERIFY(!window.TheStation().run.Running());  // Start asks for Loading instead
   QVERIFY(Button(window, "ProDesLoadBtn")->isEnabled());
 }
 
@@ -142,7 +142,7 @@ void EndToEndTest::anOverRangeMegohmReadingIsJudged() {
               "1 Insul IR (null) 0.500 KV 10000 M_ohm 1 M_ohm 0 M_ohm 0.1 1 (null) (null) Off "
               "Continue Off (null)\n");
   Click(window, "StartBtn");
-  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded(), 30000);
   auto* results = window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));
   QCOMPARE(results->model()->index(0, 17).data().toString(), QStringLiteral(">999 MOhm"));
   QCOMPARE(results->model()->index(0, 19).data().toString(), QStringLiteral("PASS"));
@@ -298,7 +298,7 @@ void EndToEndTest::theWholeRoadOfATestStep() {
   // Start on the Test Status Monitor page.
   window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
   Click(window, "StartBtn");
-  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded(), 30000);
   auto* results = window.findChild<QTableView*>(QStringLiteral("TestResultGrid"));
   const QModelIndex verdict = results->model()->index(0, 19);
   QCOMPARE(verdict.data().toString(), QStringLiteral("PASS"));

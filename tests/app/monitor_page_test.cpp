@@ -76,11 +76,11 @@ void MonitorPageTest::f5StartsAndEscStopsWhateverHasTheFocus() {
   auto* loop = bench.window.findChild<QLineEdit*>(QStringLiteral("LoopEdit"));
   loop->setFocus();
   QTest::keyClick(loop, Qt::Key_F5);
-  QTRY_VERIFY_WITH_TIMEOUT(bench.window.TheStation().run.Running, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(bench.window.TheStation().run.Running(), 5000);
   auto* serial = bench.window.findChild<QLineEdit*>(QStringLiteral("DutSerialEdit"));
   serial->setFocus();
   QTest::keyClick(serial, Qt::Key_Escape);
-  QTRY_VERIFY_WITH_TIMEOUT(!bench.window.TheStation().run.Running, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!bench.window.TheStation().run.Running(), 5000);
   QCOMPARE(bench.Label("UnitVerdict")->text(), QStringLiteral("STOPPED"));
 }
 
@@ -188,7 +188,7 @@ void MonitorPageTest::stopDuringAStepsStartSwitchesNoTestOn() {
     watch.start(2);
     QTest::mouseClick(bench.window.findChild<QPushButton*>(QStringLiteral("StartBtn")),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(pressed && !bench.window.TheStation().run.Running, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pressed && !bench.window.TheStation().run.Running(), 10000);
     const QByteArray lines = text();
     const QByteArray after = lines.mid(lines.lastIndexOf("> MANU:STEP 002"));
     QVERIFY2(!after.contains("> FUNC:TEST ON"), after.constData());
@@ -214,7 +214,7 @@ void MonitorPageTest::threeUnitsScannedOneAfterAnotherWithoutTheMouse() {
     QTest::keyClicks(typedInto, unit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.TheStation().run.RunEnded, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.TheStation().run.RunEnded(), 10000);
     QCOMPARE(bench.Label("UnitVerdict")->text(), QStringLiteral("PASS"));
     QCOMPARE(QString::fromStdString(bench.window.Form().DutSerialEdit.text), unit);
   }

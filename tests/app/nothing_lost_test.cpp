@@ -141,7 +141,7 @@ void NothingLostTest::clearAndASingleStartAskOverRowsNotKept() {
   QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.Downloaded, 30000);
   window.Handle([](HvtForm& form) { form.ActivePage = Page::TestMonitor; });
   QTest::mouseClick(Button(window, "StartBtn"), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.TheStation().run.RunEnded(), 30000);
   cancel.texts.clear();
   QTest::mouseClick(Button(window, "ClearTestResultBtn"), Qt::LeftButton);
   QTRY_COMPARE(cancel.texts.size(), 1);
@@ -151,7 +151,7 @@ void NothingLostTest::clearAndASingleStartAskOverRowsNotKept() {
   QTest::mouseClick(Button(window, "StartBtn"), Qt::LeftButton);
   QTRY_COMPARE(cancel.texts.size(), 2);
   QCOMPARE(cancel.texts[1], QString::fromLatin1(kStartClearsResultsQuestion.data()));
-  QVERIFY(!window.TheStation().run.Running);
+  QVERIFY(!window.TheStation().run.Running());
 }
 
 void NothingLostTest::thePortAndTheProcedureAreRememberedAfterARestart() {

@@ -179,7 +179,7 @@ TEST_F(ConnectionTest, ALineLostWhileIdleIsReportedOnceAtOnce) {
 }
 
 TEST_F(ConnectionTest, PanelDuringARunDoesNothing) {
-  run.Running = true;
+  run.Phase = RunPhase::Running;
   SerialPortMenuClick(station);
   EXPECT_FALSE(form.ComPortPanel.visible);
 }

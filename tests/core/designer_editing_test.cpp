@@ -77,17 +77,15 @@ TEST_F(DesignerEditingTest, NewAndCancelSwitchTheModeAndKeepTheNewProcedure) {
 
 TEST_F(DesignerEditingTest, EditAndNewAreRefusedWhileARunIsInProgress) {
   Connect("HVT-7240");
-  for (auto [running, halted] : {std::pair{true, false}, {true, true}, {false, false}}) {
+  for (const RunPhase phase : {RunPhase::Running, RunPhase::Resumed}) {
     ui.boxes.clear();
-    run.Running = running;
-    run.RunHalted = halted;
+    run.Phase = phase;
     ProDesEditBtnClick(run);
     ProDesNewBtnClick(run);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kTesting, kTesting}));
     EXPECT_FALSE(InEditMode(form));
   }
-  run.Running = false;
-  run.RunHalted = true;
+  run.Phase = RunPhase::Stopped;
   ProDesEditBtnClick(run);
   EXPECT_TRUE(InEditMode(form));
 }

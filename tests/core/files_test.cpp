@@ -385,10 +385,10 @@ TEST_F(FilesTest, OpenChecksTheNameAndTheRun) {
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"File name format Error !"});
   EXPECT_EQ(Cell(kColStepName, 1), "Mine");
 
-  run.Running = true;
+  run.Phase = RunPhase::Running;
   ProDesOpenBtnClick(run);
   EXPECT_EQ(ui.Texts().back(), "''Test Procedure'' is testing !");
-  run.Running = false;
+  run.Phase = RunPhase::Stopped;
 
   ASSERT_EQ(WriteProcedureFile(form, Path("demoProDes.txt")), "");
   run.Downloaded = true;

@@ -87,7 +87,7 @@ class RunTest : public ::testing::Test {
       clock.Advance(10);
       if (form->StepTimer.enabled) StepTimerTimer(*run);
       port->Pump();
-      if (!run->Running && !form->StepTimer.enabled) return;
+      if (!run->Running() && !form->StepTimer.enabled) return;
     }
   }
   const std::string& Result(int col, int row) { return form->TestResultGrid.Cell(col, row); }
@@ -115,7 +115,7 @@ TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
   Procedure(2);
   form->LoopEdit.text = "3";
   StartBtnClick(*run);
-  EXPECT_TRUE(run->Running);
+  EXPECT_TRUE(run->Running());
   EXPECT_FALSE(form->StartBtn.enabled);
   EXPECT_TRUE(form->StopBtn.enabled);
   EXPECT_FALSE(form->TestModeGroupBox.enabled);
@@ -131,8 +131,8 @@ TEST_F(RunTest, TwoStepsByThreeLoopsInSequence) {
   EXPECT_EQ(Result(4, 1), "50 Hz");
   EXPECT_EQ(Result(9, 1), "0.1 S");
   EXPECT_EQ(Result(11, 1), "Off");
-  EXPECT_TRUE(run->RunEnded);
-  EXPECT_FALSE(run->Running);
+  EXPECT_TRUE(run->RunEnded());
+  EXPECT_FALSE(run->Running());
   EXPECT_TRUE(form->StartBtn.enabled);
   EXPECT_FALSE(form->StopBtn.enabled);
   EXPECT_TRUE(form->MeasSaveBtn.enabled);
@@ -155,9 +155,9 @@ TEST_F(RunTest, APassHoldPausesAndStartResumesWithTheNextStep) {
   Procedure(3, {{1, {kColPassHold, "On"}}});
   StartBtnClick(*run);
   Idle();
-  EXPECT_FALSE(run->Running);
-  EXPECT_TRUE(run->RunHalted);
-  EXPECT_FALSE(run->RunEnded);
+  EXPECT_FALSE(run->Running());
+  EXPECT_TRUE(run->RunHalted());
+  EXPECT_FALSE(run->RunEnded());
   EXPECT_TRUE(form->StartBtn.enabled);
   EXPECT_TRUE(form->StopBtn.enabled) << "a pause can still be stopped";
   EXPECT_FALSE(form->MeasSaveBtn.enabled);
@@ -166,7 +166,7 @@ TEST_F(RunTest, APassHoldPausesAndStartResumesWithTheNextStep) {
   Idle();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(Column(kResultLoop), (std::vector<std::string>{"1", "1", "1"}));
-  EXPECT_TRUE(run->RunEnded);
+  EXPECT_TRUE(run->RunEnded());
 }
 
 TEST_F(RunTest, AFailHoldPausesAndFailModeStopEnds) {
@@ -177,11 +177,11 @@ TEST_F(RunTest, AFailHoldPausesAndFailModeStopEnds) {
   StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Result(kResultJudgement, 1), "FAIL(HI)");
-  EXPECT_FALSE(run->RunEnded) << "a fail hold is a pause";
+  EXPECT_FALSE(run->RunEnded()) << "a fail hold is a pause";
   StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2"}));
-  EXPECT_TRUE(run->RunEnded) << "fail mode Stop ends the run";
+  EXPECT_TRUE(run->RunEnded()) << "fail mode Stop ends the run";
   EXPECT_FALSE(form->StopBtn.enabled);
 }
 
@@ -193,7 +193,7 @@ TEST_F(RunTest, AFailedStepWithContinueGoesOn) {
   StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Column(kResultJudgement), (std::vector<std::string>{"PASS", "FAIL(HI)", "PASS"}));
-  EXPECT_TRUE(run->RunEnded);
+  EXPECT_TRUE(run->RunEnded());
 }
 
 TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
@@ -204,8 +204,8 @@ TEST_F(RunTest, FiveBadResultLinesEndTheRunWithOneMessage) {
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Receive ''Measure'' Error !"});
   EXPECT_EQ(form->RunStatusText, "Run ended: no valid measurement");
   EXPECT_EQ(Result(kResultJudgement, 1), "") << "a bad line's verdict does not stand";
-  EXPECT_TRUE(run->RunEnded);
-  EXPECT_FALSE(run->Running);
+  EXPECT_TRUE(run->RunEnded());
+  EXPECT_FALSE(run->Running());
   const std::vector<std::string> lines = Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "MEAS?"), 5);
 }
@@ -231,7 +231,7 @@ TEST_F(RunTest, StopWritesStopAndTurnsTheTestOff) {
   EXPECT_EQ(Lines().front(), "FUNC:TEST OFF;:FUNC:TEST?");
   EXPECT_FALSE(instrument->Testing(clock.NowMs()));
   EXPECT_FALSE(link->CommandFailed);
-  EXPECT_FALSE(run->Running);
+  EXPECT_FALSE(run->Running());
   EXPECT_TRUE(form->StartBtn.enabled);
   EXPECT_FALSE(form->StopBtn.enabled);
   Idle(3000);
@@ -246,7 +246,7 @@ TEST_F(RunTest, StartNeedsADownloadedProcedure) {
   StartBtnClick(*run);
   EXPECT_EQ(ui.Texts(),
             std::vector<std::string>{"The ''Test Parameter'' has not been Loading to HVT-7240"});
-  EXPECT_FALSE(run->Running);
+  EXPECT_FALSE(run->Running());
 }
 
 // The run runs what the tester holds: a procedure changed on screen after Loading is not
@@ -257,7 +257,7 @@ TEST_F(RunTest, TheRunRunsTheLoadedProcedureNotTheEditedOne) {
   form->ProDesGrid.SetCell(kColStepName, 1, "EDITED");
   form->ProDesGrid.SetCell(kColHiSet, 1, "0.5");
   StartLoadedProcedure(*run);
-  EXPECT_FALSE(run->Running);
+  EXPECT_FALSE(run->Running());
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The procedure on screen is not the one loaded to "
                                                  "HVT-7240: press Loading before Start."});
   StartBtnClick(*run);
@@ -290,17 +290,17 @@ TEST_F(RunTest, TheNextUnitsSerialNumber) {
 
   ui.boxAnswers = {BoxAnswer::Cancel};
   StartBtnClick(*run);
-  EXPECT_FALSE(run->Running);
+  EXPECT_FALSE(run->Running());
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"UNIT-0001 was tested last. Test it again ?"});
   ui.boxAnswers = {BoxAnswer::Ok};
   StartBtnClick(*run);
-  EXPECT_TRUE(run->Running) << "tested again when the operator says so";
+  EXPECT_TRUE(run->Running()) << "tested again when the operator says so";
   Idle();
 
   ui.boxes.clear();
   form->DutSerialEdit.text = "UNIT-0002";
   StartBtnClick(*run);
-  EXPECT_TRUE(run->Running);
+  EXPECT_TRUE(run->Running());
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -352,7 +352,7 @@ TEST_F(RunTest, ALostLineOrAnIdentificationForgetsWhatWasLoaded) {
   ASSERT_TRUE(link->Connected());
   ui.boxes.clear();
   StartBtnClick(*run);
-  EXPECT_FALSE(run->Running);
+  EXPECT_FALSE(run->Running());
   EXPECT_EQ(ui.Texts(),
             std::vector<std::string>{"The ''Test Parameter'' has not been Loading to HVT-7240"});
 
@@ -366,12 +366,12 @@ TEST_F(RunTest, StopDuringAPauseKeepsTheJudgedRowAndEndsTheRun) {
   Procedure(3, {{1, {kColPassHold, "On"}}});
   StartBtnClick(*run);
   Idle();
-  ASSERT_FALSE(run->Running);
+  ASSERT_FALSE(run->Running());
   ASSERT_EQ(Result(kResultJudgement, 1), "PASS");
   port->ClearWritten();
   StopBtnClick(*run);
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "a judged row keeps its verdict";
-  EXPECT_TRUE(run->RunEnded);
+  EXPECT_TRUE(run->RunEnded());
   EXPECT_EQ(Lines().front(), "FUNC:TEST OFF;:FUNC:TEST?") << "the test is still turned off";
   StartBtnClick(*run);  // a fresh run, not a resume of the stopped one
   EXPECT_EQ(run->CurStep, 1);
@@ -386,7 +386,7 @@ TEST_F(RunTest, AnEmptyJudgementIsNoPassAndNoStop) {
   StartBtnClick(*run);
   Idle();
   EXPECT_EQ(Result(kResultJudgement, 1), "");
-  EXPECT_FALSE(run->Running) << "an empty verdict holds like a failure";
+  EXPECT_FALSE(run->Running()) << "an empty verdict holds like a failure";
   StopBtnClick(*run);
   EXPECT_EQ(Result(kResultJudgement, 1), "") << "the row was judged: no STOP over it";
 }
@@ -515,7 +515,7 @@ TEST_F(RunTest, ClearAndASingleStartAskBeforeUnsavedRowsGo) {
   form->TestModeRadio.index = 0;  // Single
   ui.boxAnswers = {BoxAnswer::Cancel};
   StartBtnClick(*run);
-  EXPECT_FALSE(run->Running);
+  EXPECT_FALSE(run->Running());
   EXPECT_EQ(ui.Texts().back(), kStartClearsResultsQuestion);
 
   run->OnRun.rowsStored = [] { return true; };  // the records hold them
@@ -536,7 +536,7 @@ TEST_F(RunTest, TheLastStepNeverHolds) {
   EXPECT_EQ(run->PassHold, "");
   EXPECT_EQ(run->FailMode, "");
   Idle();
-  EXPECT_TRUE(run->RunEnded);
+  EXPECT_TRUE(run->RunEnded());
 }
 
 TEST_F(RunTest, LoopCountChecks) {
@@ -573,8 +573,8 @@ TEST_F(RunTest, ALinePulledDuringARunEndsItAndKeepsTheResults) {
   HVTComLineLost(*link);
   Idle();
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"''HVT-7240'' ComPort Off_Line !"});
-  EXPECT_FALSE(run->Running);
-  EXPECT_TRUE(run->RunEnded);
+  EXPECT_FALSE(run->Running());
+  EXPECT_TRUE(run->RunEnded());
   EXPECT_FALSE(link->Connected());
   EXPECT_EQ(Result(kResultJudgement, 1), "PASS") << "nothing in the table is lost";
   EXPECT_EQ(Result(1, 2), "2");
@@ -704,7 +704,7 @@ TEST(StopPhasesTest, NoTestIsSwitchedOnAfterStop) {
       if (bench.stoppedAfter > 0) return false;
       if (name.find("waiting") != std::string::npos)
         return run->CurStep == 2 && instrument.Testing(clock.NowMs());
-      if (name.find("hold") != std::string::npos) return !run->Running && !run->RunEnded;
+      if (name.find("hold") != std::string::npos) return !run->Running() && !run->RunEnded();
       return false;
     });
     const int stoppedAfter = phase.nth > 0 ? wire.trippedAfter : bench.stoppedAfter;
@@ -714,7 +714,7 @@ TEST(StopPhasesTest, NoTestIsSwitchedOnAfterStop) {
     EXPECT_EQ(after.front(), "FUNC:TEST OFF;:FUNC:TEST?");
     EXPECT_EQ(std::count(after.begin(), after.end(), "FUNC:TEST ON;:FUNC:TEST?"), 0);
     EXPECT_FALSE(instrument.Testing(clock.NowMs()));
-    EXPECT_FALSE(run->Running);
+    EXPECT_FALSE(run->Running());
     EXPECT_FALSE(bench.simulated.link.StopAsked);
   }
 }

@@ -39,8 +39,8 @@ TEST_F(SessionTest, StartUpState) {
   EXPECT_TRUE(form.ModelName.empty());
   EXPECT_EQ(run.CurStep, 1);
   EXPECT_EQ(run.CurLoop, 1);
-  EXPECT_TRUE(run.RunHalted);
-  EXPECT_FALSE(run.Running);
+  EXPECT_TRUE(run.RunHalted());
+  EXPECT_FALSE(run.Running());
   EXPECT_EQ(form.SetComPort.Text(), "1");
   EXPECT_EQ(form.SetComPort.items.back(), "20");
   EXPECT_EQ(form.BaudRate.Text(), "115200");

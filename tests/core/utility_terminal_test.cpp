@@ -112,7 +112,7 @@ TEST_F(UtilityTest, APendingDesignerRejectionBlocksOkAndCancelClearsIt) {
 }
 
 TEST_F(UtilityTest, TheMenuDoesNothingDuringARun) {
-  run.Running = true;
+  run.Phase = RunPhase::Running;
   CommonUtility1Click(run);
   EXPECT_FALSE(form.CommonUtilityPanel.visible);
   EXPECT_TRUE(simulated.Lines().empty());

@@ -47,13 +47,13 @@ class RecordedRun {
     RunRecorder recorder(simulated.station, keeper, StationContext());
     simulated.form.DutSerialEdit.text = "4711";
     StartBtnClick(simulated.run);
-    for (int t = 0; t < 600000 && (simulated.run.Running || simulated.form.StepTimer.enabled);
+    for (int t = 0; t < 600000 && (simulated.run.Running() || simulated.form.StepTimer.enabled);
          t += 10) {
       clock.Advance(10);
       if (simulated.form.StepTimer.enabled) StepTimerTimer(simulated.run);
       simulated.port.Pump();
     }
-    ASSERT_FALSE(simulated.run.Running);
+    ASSERT_FALSE(simulated.run.Running());
   }
 
   testing::FakeUi ui;

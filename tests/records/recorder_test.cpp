@@ -66,7 +66,7 @@ class RecorderTest : public testing::StoreTest {
       clock.Advance(10);
       if (simulated->form.StepTimer.enabled) StepTimerTimer(simulated->run);
       simulated->port.Pump();
-      if (!simulated->run.Running && !simulated->form.StepTimer.enabled) return;
+      if (!simulated->run.Running() && !simulated->form.StepTimer.enabled) return;
     }
   }
   StoredRun OnlyRun() {
@@ -138,7 +138,7 @@ TEST_P(RecorderTest, EveryOtherEndIsNoPass) {
   Procedure(3, {{2, {kColTimer, "30.0"}}});
   StartBtnClick(simulated->run);
   Idle(3000);
-  ASSERT_TRUE(simulated->run.Running);
+  ASSERT_TRUE(simulated->run.Running());
   StopBtnClick(simulated->run);
   StoredRun run = OnlyRun();
   EXPECT_EQ(run.end.endedBy, "stopped");
@@ -152,7 +152,7 @@ TEST_P(RecorderTest, EveryOtherEndIsNoPass) {
   // The line lost during the second test: its row without a verdict, as in the table.
   StartBtnClick(simulated->run);
   Idle(1500);
-  ASSERT_TRUE(simulated->run.Running);
+  ASSERT_TRUE(simulated->run.Running());
   simulated->port.Close();
   const std::string lostAt = Now();
   ui.whileOpen = [this] { clock.Advance(20000); };  // the operator reads the box a while

@@ -61,7 +61,7 @@ bool LoadedIsOnScreen(const HvtForm& form, const Run& run) {
 
 void StartLoadedProcedure(Run& run) {
   HvtForm& form = run.form;
-  if (!run.Running && run.Downloaded && !LoadedIsOnScreen(form, run)) {
+  if (!run.Running() && run.Downloaded && !LoadedIsOnScreen(form, run)) {
     form.ui.ShowBox(
         form.WarningCaption,
         std::string(kProcedureChangedText) + form.ModelName + std::string(kLoadAgainText),

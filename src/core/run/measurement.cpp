@@ -132,7 +132,7 @@ void MakeRunDecision(Run& run) {
                       (run.PassHold.empty() && run.FailMode.empty());
   const bool lastOfAll = run.CurStep == steps && run.CurLoop == loops;
   if (goesOn && !lastOfAll) {
-    if (run.CurStep == steps && run.CurLoop != loops && !run.RunEnded) {
+    if (run.CurStep == steps && run.CurLoop != loops && !run.RunEnded()) {
       run.CurStep = 0;
       ++run.CurLoop;
     }
@@ -143,8 +143,7 @@ void MakeRunDecision(Run& run) {
     ShowRunEnded(run);
     TellRunEnded(run, lastOfAll ? RunEnd::Completed : RunEnd::FailStop);
   } else {  // a pause on a hold: Stop and the test mode stay as they are
-    run.Running = false;
-    run.RunHalted = true;
+    run.Phase = RunPhase::Paused;
     form.StartBtn.enabled = true;
     form.TestResultGrid.selectionColor = Color::Yellow;
   }

@@ -73,7 +73,7 @@ void HVTComRxChar(Run& run, int count) {
   link.RxBuffer.clear();
   run.RowJudged = true;
   TellStepJudged(run);
-  if (run.Running) MakeRunDecision(run);
+  if (run.Running()) MakeRunDecision(run);
 }
 
 }  // namespace hvt

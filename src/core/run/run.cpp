@@ -10,7 +10,7 @@ const RowCells& LoadedProcedure::Step(int step) const {
 Run::Run(Link& link_) : form(link_.form), link(link_) {}
 
 bool RunIdle(const Run& run) {
-  return !run.Running && run.RunHalted;
+  return !run.Running() && run.RunHalted();
 }
 
 }  // namespace hvt

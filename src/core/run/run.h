@@ -34,6 +34,10 @@ struct LoadedProcedure {
   const std::string& Cell(int col, int step) const { return Step(step)[static_cast<size_t>(col)]; }
 };
 
+// Where a run is. The flags the station is described with are read from it: running (a
+// fresh run, or one resumed after a hold or a stop), halted, ended.
+enum class RunPhase { Idle, Running, Resumed, Paused, Stopped, Ended };
+
 // Why a run ended.
 enum class RunEnd { Completed, Stopped, FailStop, MeasureError, LineLost };
 
@@ -48,9 +52,10 @@ struct Run {
   int CurStep = 0;
   int CurLoop = 0;
   int ResultRow = 0;
-  bool RunEnded = false;
-  bool Running = false;
-  bool RunHalted = false;
+  RunPhase Phase = RunPhase::Idle;
+  bool Running() const { return Phase == RunPhase::Running || Phase == RunPhase::Resumed; }
+  bool RunHalted() const { return Phase != RunPhase::Running; }
+  bool RunEnded() const { return Phase == RunPhase::Ended; }
   bool BadMeasure = false;
   // The result row of the step under test holds its judged measurement.
   bool RowJudged = false;

@@ -55,12 +55,10 @@ void FreshRunStart(Run& run) {
   }
   run.CurStep = 1;
   run.CurLoop = 1;
-  run.RunHalted = false;
-  run.RunEnded = false;
 }
 
 bool ResumeHolds(const Run& run) {
-  if (run.RunEnded || !run.RunHalted) return false;
+  if (run.RunEnded() || !run.RunHalted()) return false;
   const bool passed = ResultRowPassed(run);
   return (ParseSwitch(run.PassHold) == Switch::On && passed) ||
          (ParseFailMode(run.FailMode) == FailMode::Hold && !passed);
@@ -81,13 +79,13 @@ int LoopCount(const HvtForm& form) {
 void ShowRunStatus(Run& run) {
   HvtForm& form = run.form;
   const int steps = run.Loaded.StepCount();
-  if (run.Running) {
+  if (run.Running()) {
     form.RunStatusText = "Testing step " + std::to_string(run.CurStep) + " of " +
                          std::to_string(steps) + ", loop " + std::to_string(run.CurLoop) + " of " +
                          std::to_string(LoopCount(form));
-  } else if (run.RunEnded) {
+  } else if (run.RunEnded()) {
     form.RunStatusText = std::string(kRunEndedText);
-  } else if (run.RunHalted && !form.RunStatusText.empty()) {
+  } else if (run.RunHalted() && !form.RunStatusText.empty()) {
     form.RunStatusText = "Run halted after step " + std::to_string(run.CurStep);
   }
 }
@@ -103,7 +101,7 @@ std::string LoadedProcedureText(const Run& run) {
 void StartBtnClick(Run& run) {
   HvtForm& form = run.form;
   Link& link = run.link;
-  if (run.Running || link.StopAsked) return;
+  if (run.Running() || link.StopAsked) return;
   if (form.SerialRequired && Trim(form.DutSerialEdit.text).empty()) {
     Warn(form, std::string(kSerialRequiredMessage));
     form.FocusedControl = Focus::DutSerialEdit;
@@ -117,7 +115,7 @@ void StartBtnClick(Run& run) {
   const bool single = form.TestModeRadio.index == 0;
   if (!resume && SameUnitRefused(run)) return;
   if (!resume && single && ClearingRefused(run, kStartClearsResultsQuestion)) return;
-  run.Running = true;
+  run.Phase = resume ? RunPhase::Resumed : RunPhase::Running;
   form.StartBtn.enabled = false;
   form.MeasSaveBtn.enabled = false;
   form.ClearTestResultBtn.enabled = false;
@@ -145,9 +143,8 @@ void StopBtnClick(Run& run) {
   link.StopAsked = false;
   // Only a test still under way is marked "STOP"; a row already judged keeps its verdict,
   // and Stop on a paused run ends it.
-  const bool testUnderWay = run.Running && !run.RowJudged;
-  if (!testUnderWay) run.RunEnded = true;
-  ShowRunHalted(run);
+  const bool testUnderWay = run.Running() && !run.RowJudged;
+  ShowRunHalted(run, testUnderWay ? RunPhase::Stopped : RunPhase::Ended);
   link.RxBuffer.clear();
   // The test goes off first: nothing shown, recorded or written may hold it up.
   SendAndVerify(link, Command::TestSwitch, kOffArgument, std::string(kTestStoppedReply));
@@ -215,7 +212,7 @@ void DutSerialEditKeyDown(HvtForm& form, int key) {
 void TestResultGridMouseDown(Run& run, int row) {
   HvtForm& form = run.form;
   Grid& results = form.TestResultGrid;
-  if (run.Running) {
+  if (run.Running()) {
     results.selection = {0, run.ResultRow, kLastRecordColumn, run.ResultRow};
     results.currentRow = run.ResultRow;
     return;
@@ -226,7 +223,7 @@ void TestResultGridMouseDown(Run& run, int row) {
 }
 
 void RunTimerTick(Run& run) {
-  if (!run.Running || run.link.StopAsked) return;  // a stop is on its way: no next test
+  if (!run.Running() || run.link.StopAsked) return;  // a stop is on its way: no next test
   ++run.CurStep;
   ++run.ResultRow;
   ShowRunStatus(run);

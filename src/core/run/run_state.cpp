@@ -10,17 +10,15 @@ namespace hvt {
 
 void ShowRunEnded(Run& run, std::string_view reason) {
   HvtForm& form = run.form;
-  const bool underWay = run.Running || (!run.RunEnded && !form.RunStatusText.empty());
+  const bool underWay = run.Running() || (!run.RunEnded() && !form.RunStatusText.empty());
   if (underWay) form.RunStatusText = std::string(kRunEndedText) + std::string(reason);
-  run.RunEnded = true;
-  ShowRunHalted(run);
+  ShowRunHalted(run, RunPhase::Ended);
   form.TestModeGroupBox.enabled = true;
 }
 
-void ShowRunHalted(Run& run) {
+void ShowRunHalted(Run& run, RunPhase phase) {
   HvtForm& form = run.form;
-  run.Running = false;
-  run.RunHalted = true;
+  run.Phase = phase;
   form.StartBtn.enabled = true;
   form.MeasSaveBtn.enabled = true;
   form.ClearTestResultBtn.enabled = true;
@@ -39,7 +37,7 @@ bool ResultSaveAllowed(const Run& run) {
   const HvtForm& form = run.form;
   const Grid& results = form.TestResultGrid;
   const bool rows = results.RowCount() > 1 && !results.Cell(kResultLoop, 1).empty();
-  return rows && !run.Running && form.MeasSaveBtn.enabled;
+  return rows && !run.Running() && form.MeasSaveBtn.enabled;
 }
 
 void TellRunStarted(Run& run, bool fresh) {

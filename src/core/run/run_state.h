@@ -19,7 +19,7 @@ void ShowRunEnded(Run& run, std::string_view reason = {});
 
 // No test runs any more (stopped or ended): Start, Save and Clear back, Stop gone, the
 // selection yellow, the keyboard in the Serial No. field with its text selected.
-void ShowRunHalted(Run& run);
+void ShowRunHalted(Run& run, RunPhase phase);
 
 // Tells the run's listeners, when there are any.
 void TellRunStarted(Run& run, bool fresh);

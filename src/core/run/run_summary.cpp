@@ -22,7 +22,7 @@ UnitVerdict DecideUnitVerdict(const std::vector<Verdict>& judged, RunEnd end) {
 }
 
 UnitVerdict UnitVerdictOf(const Run& run) {
-  if (run.Running || !run.LastEnd || run.FirstRow < 1) return UnitVerdict::None;
+  if (run.Running() || !run.LastEnd || run.FirstRow < 1) return UnitVerdict::None;
   return DecideUnitVerdict(run.JudgedVerdicts, *run.LastEnd);
 }
 
@@ -87,7 +87,7 @@ std::string SummaryCountLine(const RunSummary& summary) {
 }
 
 bool RowUnderTest(const Run& run, int row) {
-  return run.Running && !run.RowJudged && row == run.ResultRow;
+  return run.Running() && !run.RowJudged && row == run.ResultRow;
 }
 
 }  // namespace hvt

@@ -119,9 +119,7 @@ void InitSession(Station& station, const SessionPaths& paths) {
   run.CurStep = 1;
   run.CurLoop = 1;
   run.ResultRow = 0;
-  run.RunEnded = false;
-  run.Running = false;
-  run.RunHalted = true;
+  run.Phase = RunPhase::Idle;
   run.BadMeasure = false;
   run.Downloaded = false;
 
@@ -182,12 +180,12 @@ bool FormCloseQuery(Station& station, int recordsWaiting) {
 void CloseWithoutAsking(Station& station) {
   // A closing station never leaves a high-voltage test running on the bench.
   station.link.StopAsked = false;
-  if (station.run.Running) StopBtnClick(station.run);
+  if (station.run.Running()) StopBtnClick(station.run);
   ReleaseInstrument(station.link);
 }
 
 void SerialPortMenuClick(Station& station) {
-  if (station.run.Running) return;
+  if (station.run.Running()) return;
   HvtForm& form = station.form;
   form.ComPortPanel.visible = true;
   form.TestStatusPanel.enabled = false;

@@ -125,7 +125,7 @@ void WriteTime(Link& link, Buzzer buzzer, Command command) {
 
 void CommonUtility1Click(Run& run) {
   HvtForm& form = run.form;
-  if (run.Running) return;
+  if (run.Running()) return;
   form.CommonUtilityPanel.visible = true;
   form.TestStatusPanel.enabled = false;
   form.ProDesPanel.enabled = false;
