@@ -80,6 +80,32 @@ void OpenAndLoad(MainWindow& window, const QTemporaryDir& home, const std::strin
   window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
 }
 
+// hvt7000-sim on serial port `port` of a home of its own, writing its transcript there.
+class TranscribedSim {
+ public:
+  explicit TranscribedSim(int port)
+      : root(home.filePath(QStringLiteral("HVT-7000")).toStdString()),
+        transcript(home.filePath(QStringLiteral("transcript.txt"))),
+        sim_(HVT_SIM_PROGRAM, root + "/ports",
+             {"--port", std::to_string(port), "--transcript", FromQt(transcript)}),
+        ready(sim_.WaitFor(root + "/ports/COM" + std::to_string(port))) {}
+  // The transcript so far.
+  QByteArray Text() const {
+    QFile file(transcript);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir home;
+  const std::string root;
+  const QString transcript;
+
+ private:
+  testing::SimProcess sim_;
+
+ public:
+  const bool ready;
+};
+
 // The test control lines a transcript holds, in order.
 QStringList TestLines(const QString& transcript) {
   QFile file(transcript);
@@ -181,22 +207,15 @@ void EndToEndTest::aStopSignalClosesTheWindowWithTheTestOff() {
 // A window gone during a test without a word (as after SIGKILL): the next window's connect
 // turns the test off before it writes any setting.
 void EndToEndTest::aTestLeftRunningIsTurnedOffOnConnect() {
-  QTemporaryDir home;
-  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
-  const std::string ports = root + "/ports";
-  const QString transcript = home.filePath(QStringLiteral("transcript.txt"));
-  testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
-                          {"--port", "6", "--transcript", FromQt(transcript)});
-  QVERIFY(sim.WaitFor(ports + "/COM6"));
-  const auto text = [&transcript] {
-    QFile file(transcript);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  };
+  TranscribedSim sim(6);
+  QVERIFY(sim.ready);
+  const std::string& root = sim.root;
+  const auto text = [&sim] { return sim.Text(); };
   {
     MainWindow dying(root, "", "", kDefaultFastGapMs);
     dying.show();
     Connect(dying, 6);
-    OpenAndLoad(dying, home, kLongFirstStep);
+    OpenAndLoad(dying, sim.home, kLongFirstStep);
     Click(dying, "StartBtn");
     QTRY_VERIFY_WITH_TIMEOUT(text().contains("# test 1 started"), 5000);
   }
@@ -216,17 +235,10 @@ void EndToEndTest::aTestLeftRunningIsTurnedOffOnConnect() {
 // line of the download after the one under way, no test, the tester handed back, the
 // window gone.
 void EndToEndTest::aStopSignalDuringADownloadClosesAtTheNextLine() {
-  QTemporaryDir home;
-  const std::string root = home.filePath(QStringLiteral("HVT-7000")).toStdString();
-  const std::string ports = root + "/ports";
-  const QString transcript = home.filePath(QStringLiteral("transcript.txt"));
-  testing::SimProcess sim(HVT_SIM_PROGRAM, ports,
-                          {"--port", "7", "--transcript", FromQt(transcript)});
-  QVERIFY(sim.WaitFor(ports + "/COM7"));
-  const auto text = [&transcript] {
-    QFile file(transcript);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  };
+  TranscribedSim sim(7);
+  QVERIFY(sim.ready);
+  const std::string& root = sim.root;
+  const auto text = [&sim] { return sim.Text(); };
   MainWindow window(root, "");
   CloseOnStopSignals(window);
   window.show();
