@@ -137,8 +137,13 @@ void Instrument::Reply(std::int64_t now, const std::string& text) {
   if (options_.lateQueries.count(queries_) != 0) at += options_.lateByMs;
   // Replies leave in the order of their queries.
   at = std::max(at, repliesFreeAt_);
-  if (!options_.lateQueries.empty()) repliesFreeAt_ = at;
-  if (options_.splitGapMs > 0 && line.size() > 1) {
+  const bool ordered = !options_.lateQueries.empty() || !options_.lateLineEnds.empty();
+  if (ordered) repliesFreeAt_ = at;
+  if (options_.lateLineEnds.count(queries_) != 0) {
+    Queue(at, line.substr(0, line.size() - 1));
+    repliesFreeAt_ = at + options_.lateByMs;
+    Queue(repliesFreeAt_, "\n");
+  } else if (options_.splitGapMs > 0 && line.size() > 1) {
     const size_t half = line.size() / 2;
     Queue(at, line.substr(0, half));
     Queue(at + options_.splitGapMs, line.substr(half));

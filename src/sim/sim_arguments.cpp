@@ -37,6 +37,8 @@ const char* const kSimUsage =
     "                          SYST:ERR? reports CODE (default 32) once while step N is\n"
     "                          selected, as after a refused download of that step\n"
     "  --late-replies N,N,...  these queries (counted from 1) are answered 250 ms late\n"
+    "  --late-line-ends N,N,... these queries' replies come in time but for their line\n"
+    "                          feed, 250 ms late (a line that stalls after the CR)\n"
     "  --no-idn                no answer to *IDN?\n"
     "  --close-after N         the line goes away after N commands (a pulled cable)\n"
     "\n"
@@ -99,7 +101,8 @@ std::optional<std::string> ApplyErrorAfterStep(const std::string& value, Program
   return std::nullopt;
 }
 
-std::optional<std::string> ApplyLateReplies(const std::string& value, ProgramOptions& o) {
+// Query numbers from 1, separated by commas, into `queries`.
+std::optional<std::string> ApplyQueryList(const std::string& value, std::set<int>& queries) {
   size_t start = 0;
   while (start <= value.size()) {
     const size_t comma = value.find(',', start);
@@ -107,7 +110,7 @@ std::optional<std::string> ApplyLateReplies(const std::string& value, ProgramOpt
     if (!ReadInt(value.substr(start, comma - start), 1, 1000000, query)) {
       return "query numbers from 1, separated by commas";
     }
-    o.instrument.lateQueries.insert(query);
+    queries.insert(query);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -163,7 +166,14 @@ const std::vector<std::pair<std::string, Apply>>& ValueOptions() {
          return Whole(v, 1, 60000, o.instrument.splitGapMs, "milliseconds 1..60000");
        }},
       {"--error-after-step", ApplyErrorAfterStep},
-      {"--late-replies", ApplyLateReplies},
+      {"--late-replies",
+       [](const std::string& v, ProgramOptions& o) {
+         return ApplyQueryList(v, o.instrument.lateQueries);
+       }},
+      {"--late-line-ends",
+       [](const std::string& v, ProgramOptions& o) {
+         return ApplyQueryList(v, o.instrument.lateLineEnds);
+       }},
       {"--close-after",
        [](const std::string& v, ProgramOptions& o) {
          return Whole(v, 1, 1000000, o.instrument.closeAfterCommands, "a count from 1");

@@ -38,6 +38,9 @@ struct SimOptions {
   // These queries (counted from 1) are answered lateByMs later than usual; every reply
   // after one still comes in order behind it.
   std::set<int> lateQueries;
+  // These queries' replies come in time but for their closing line feed, which comes
+  // lateByMs later (a line that stalls between the CR and the LF).
+  std::set<int> lateLineEnds;
   int lateByMs = 250;
 };
 

@@ -100,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](sim::SimOptions& o) {
                    o.lateQueries = {8, 20, 33};
                  }},
+        // Replies whose LF comes 250 ms after their CR.
+        PaceCase{"SplitLineEnds",
+                 [](sim::SimOptions& o) {
+                   o.lateLineEnds = {20, 300};
+                 }},
         PaceCase{"ScatteredLateRepliesAt9600",
                  [](sim::SimOptions& o) {
                    o.lateQueries = {8, 20, 33};
@@ -135,6 +140,28 @@ TEST(FastPaceTest, AfterEachLateReplyTheFastPaceComesBack) {
   const Outcome healthy = Download({}, &healthyPace, 100);
   EXPECT_LT(quick.elapsedMs, healthy.elapsedMs + 3 * 1000)
       << quick.elapsedMs << " ms against " << healthy.elapsedMs << " ms without late replies";
+}
+
+// A reply whose LF comes 250 ms after its CR: the split line end counts once, the stray LF
+// spoils no later reply, and the fast pace comes back after it as after a late reply.
+TEST(FastPaceTest, AfterASplitLineEndTheFastPaceComesBack) {
+  sim::SimOptions split;
+  split.lateLineEnds = {20};
+  FastPace fast;
+  const Outcome standard = Download(split, nullptr, 3);
+  const Outcome quick = Download(split, &fast, 3);
+  ASSERT_TRUE(standard.downloaded);
+  EXPECT_EQ(quick.lines, standard.lines);
+  EXPECT_TRUE(quick.downloaded);
+  EXPECT_EQ(fast.Recoveries(), 1);
+  EXPECT_FALSE(fast.Slowed());
+  FastPace healthyPace;
+  const Outcome healthy = Download({}, &healthyPace, 3);
+  EXPECT_LT(quick.elapsedMs, healthy.elapsedMs + 1000)
+      << quick.elapsedMs << " ms against " << healthy.elapsedMs << " ms without the split";
+  // The split reply is asked for once more (its line was not complete when read), and the
+  // reply after it is taken at once.
+  EXPECT_EQ(quick.lines.size(), healthy.lines.size() + 1);
 }
 
 TEST(FastPaceTest, TheStatusBarSaysWhenItIsOn) {

@@ -38,6 +38,8 @@ struct Link {
   std::string PendingReply;
   std::string LastCommand;
   bool CommandFailed = false;
+  // The last reply read ended with the CR of its line end: its LF may still come.
+  bool HalfLineEnd = false;
 
   // A stop asked for from outside (a script's signal): while it answers true no further
   // line goes to the instrument. Unset in the window, which stops through its buttons.

@@ -52,7 +52,9 @@ void SendCommand(Link& link, const std::string& command) {
   link.LastCommand.clear();
   PaceOf(link).BeforeLine(form.clock);
   // A synchronous exchange starts from an empty receive buffer.
-  PaceOf(link).Discarded(link.HVTCom.ReadText());
+  const std::string left = link.HVTCom.ReadText();
+  if (!left.empty()) link.HalfLineEnd = left.back() == '\r';
+  PaceOf(link).Discarded(left);
   link.HVTCom.WriteText(command + "\n");
   link.LastCommand = command;
   link.PendingReply.clear();
@@ -75,13 +77,17 @@ std::string ReadReplyAfter(Link& link, int extraMs, int lines, bool& lineEnded) 
   std::string reply = std::move(link.PendingReply);
   link.PendingReply.clear();
   reply += link.HVTCom.ReadText();
+  // The LF of the last reply's line end, come after it: the end of that line, not this one.
+  const bool strayLf = link.HalfLineEnd && !reply.empty() && reply.front() == '\n';
+  if (strayLf) reply.erase(0, 1);
   int extraReads = 0;
   while (!EndsWithLineEnd(reply)) {
     ++extraReads;
     reply += link.HVTCom.ReadText();
     if (reply.empty() || extraReads > kMaxExtraReads) break;
   }
-  PaceOf(link).Took(reply);
+  PaceOf(link).Took(strayLf ? "\n" + reply : reply);
+  link.HalfLineEnd = !reply.empty() && reply.back() == '\r';
   lineEnded = EndsWithLineEnd(reply);
   if (lineEnded) reply.resize(reply.size() - 2);
   return reply;
