@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -53,13 +54,30 @@ constexpr int kIndicatorHeight = 110;
 constexpr int kIndicatorVerdictWidth = 330;
 const char* const kUnderTestColor = "#ffbf00";
 
-// The indicator's background for each verdict, readable from two metres.
-QString IndicatorStyle(UnitVerdict verdict) {
+constexpr int kIndicatorLargestFontPx = 72;
+constexpr int kIndicatorMarginPx = 12;
+
+// The largest bold size, up to the indicator's own, at which `word` fits `width`.
+int FittingFontPx(const QFont& base, const QString& word, int width) {
+  QFont font = base;
+  font.setBold(true);
+  int size = kIndicatorLargestFontPx;
+  for (; size > 12; size -= 2) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(word) <= width) break;
+  }
+  return size;
+}
+
+// The indicator's background for each verdict, readable from two metres, its word as large
+// as fits the panel.
+QString IndicatorStyle(UnitVerdict verdict, int fontPx) {
   const char* background = verdict == UnitVerdict::Pass   ? "#00e000"
                            : verdict == UnitVerdict::Fail ? "#ff2020"
                                                           : "#ffbf00";
-  return QStringLiteral("background: %1; color: black; font-size: 72px; font-weight: bold;")
-      .arg(QLatin1String(background));
+  return QStringLiteral("background: %1; color: black; font-size: %2px; font-weight: bold;")
+      .arg(QLatin1String(background))
+      .arg(fontPx);
 }
 
 }  // namespace
@@ -244,7 +262,10 @@ void TestMonitorPage::RenderVerdict(const Run& run) {
   verdictDetails_->setVisible(shown);
   if (!shown) return;
   verdictLabel_->setText(ToQt(std::string(UnitVerdictText(summary.verdict))));
-  verdictLabel_->setStyleSheet(IndicatorStyle(summary.verdict));
+  const QString word = ToQt(std::string(UnitVerdictText(summary.verdict)));
+  const int fontPx =
+      FittingFontPx(verdictLabel_->font(), word, kIndicatorVerdictWidth - 2 * kIndicatorMarginPx);
+  verdictLabel_->setStyleSheet(IndicatorStyle(summary.verdict, fontPx));
   verdictDetails_->setText(ToQt(SummarySerialLine(summary) + "\n" + SummaryCountLine(summary)));
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +82,12 @@ void MonitorPageTest::f5StartsAndEscStopsWhateverHasTheFocus() {
   serial->setFocus();
   QTest::keyClick(serial, Qt::Key_Escape);
   QTRY_VERIFY_WITH_TIMEOUT(!bench.window.TheStation().run.Running(), 5000);
-  QCOMPARE(bench.Label("UnitVerdict")->text(), QStringLiteral("STOPPED"));
+  QLabel* verdict = bench.Label("UnitVerdict");
+  QCOMPARE(verdict->text(), QStringLiteral("STOPPED"));
+  verdict->ensurePolished();
+  QVERIFY2(QFontMetrics(verdict->font()).horizontalAdvance(verdict->text()) <=
+               verdict->contentsRect().width(),
+           "the longest verdict word fits its panel");
 }
 
 void MonitorPageTest::enterAfterTheSerialNumberMovesToStart() {
