@@ -184,8 +184,7 @@ void MainWindow::HandleStation(const std::function<void(Station&)>& handler) {
 bool MainWindow::IsStopInput(QObject* target, QEvent* event) {
   if (target != static_cast<QObject*>(windowHandle()) || !StopKeyAllowed(Form())) return false;
   if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    return IsBenchKey(*static_cast<QKeyEvent*>(event), Qt::Key_Escape);
   }
   if (event->type() != QEvent::MouseButtonPress) return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -233,6 +233,10 @@ TestMonitorPage::TestMonitorPage(FormHost& host, QWidget* parent) : QWidget(pare
   for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
 }
 
+bool IsBenchKey(const QKeyEvent& key, int which) {
+  return key.key() == which && key.modifiers() == Qt::NoModifier;
+}
+
 void TestMonitorPage::ShowKeyOnButton(QPushButton* button, std::string_view key) {
   auto* label = new QLabel(ToQt(std::string(key)), button);
   label->setStyleSheet(QStringLiteral("color: black; font-size: 10px;"));
@@ -274,13 +278,11 @@ bool TestMonitorPage::BenchKey(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window() || QApplication::activeModalWidget()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier &&
-      StartKeyAllowed(host_.Form())) {
+  if (IsBenchKey(*key, Qt::Key_F5) && StartKeyAllowed(host_.Form())) {
     host_.Handle(StartLoadedProcedure);
     return true;
   }
-  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-      StopKeyAllowed(host_.Form())) {
+  if (IsBenchKey(*key, Qt::Key_Escape) && StopKeyAllowed(host_.Form())) {
     host_.Handle(StopBtnClick);
     return true;
   }

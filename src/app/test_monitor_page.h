@@ -8,6 +8,7 @@
 #include "form_host.h"
 
 class QButtonGroup;
+class QKeyEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -18,6 +19,10 @@ class QTableView;
 namespace hvt::app {
 
 class GridModel;
+
+// A key of the bench (a keyboard or a foot switch), pressed without modifiers: F5 starts,
+// Esc stops.
+bool IsBenchKey(const QKeyEvent& key, int which);
 
 class TestMonitorPage : public QWidget {
   Q_OBJECT

@@ -46,12 +46,8 @@ LoadedProcedure ProcedureOnScreen(const HvtForm& form) {
   LoadedProcedure procedure;
   procedure.name = form.ProDesGroupBox.caption;
   const Grid& grid = form.ProDesGrid;
-  for (int row = 1; row < grid.RowCount(); ++row) {
-    RowCells cells;
-    for (int col = 0; col < kProDesColumns; ++col)
-      cells[static_cast<size_t>(col)] = grid.Cell(col, row);
-    procedure.steps.push_back(std::move(cells));
-  }
+  for (int row = 1; row < grid.RowCount(); ++row)
+    procedure.steps.push_back(ReadRowCells(grid, row));
   return procedure;
 }
 

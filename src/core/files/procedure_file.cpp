@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "common/visible_text.h"
 #include "designer/step_record.h"
+#include "designer/validation.h"
 #include "files/file_frame.h"
 #include "instrument/limits.h"
 #include "shell/hvt_form.h"
@@ -116,10 +117,7 @@ RowCells NormalizeStepForFile(const RowCells& cells, double& hiReference) {
 std::string ProcedureFileText(const HvtForm& form, const std::string& path, std::time_t now) {
   std::vector<RowCells> steps;
   const Grid& grid = form.ProDesGrid;
-  for (int row = 1; row < grid.RowCount(); ++row) {
-    RowCells& cells = steps.emplace_back();
-    for (int col = 0; col < kProDesColumns; ++col) cells[col] = grid.Cell(col, row);
-  }
+  for (int row = 1; row < grid.RowCount(); ++row) steps.push_back(ReadRowCells(grid, row));
   return HeaderLines(form, path, now) + StepTableText(steps);
 }
 

@@ -15,10 +15,6 @@ int LineEnds(const std::string& text) {
   return count;
 }
 
-bool EndsWithCr(const std::string& text) {
-  return !text.empty() && text.back() == '\r';
-}
-
 }  // namespace
 
 Pace& TheStandardPace() {
@@ -39,20 +35,12 @@ void FastPace::AfterLine(Clock& clock, int standardMs) {
   if (slowed_) clock.Sleep(standardMs);
 }
 
-int FastPace::StreamLineEnds(const std::string& text) {
-  if (text.empty()) return 0;
-  // A line end whose CR came in the text before and whose LF opens this one is one.
-  const int split = crEnded_ && text.front() == '\n' ? 1 : 0;
-  crEnded_ = EndsWithCr(text);
-  return split + LineEnds(text);
-}
-
 void FastPace::Discarded(const std::string& text) {
-  owedLines_ = std::max(0, owedLines_ - StreamLineEnds(text));
+  owedLines_ = std::max(0, owedLines_ - LineEnds(text));
 }
 
 void FastPace::Took(const std::string& text) {
-  owedLines_ = std::max(0, owedLines_ - StreamLineEnds(text));
+  owedLines_ = std::max(0, owedLines_ - LineEnds(text));
   const bool lineEnded = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
   if (slowed_ && owedLines_ == 0 && lineEnded) {
     slowed_ = false;
@@ -68,13 +56,11 @@ void FastPace::BeforeRead(SerialPort& port, Clock& clock, std::string& pending, 
     clock.Sleep(extraMs);
     return;
   }
-  // The standard pace would read at this moment; until then a reply may still come. The LF
-  // of a line end split before this reply is no line of it.
+  // The standard pace would read at this moment; until then a reply may still come.
   const std::int64_t deadline = sentAt_ + standardAfterLineMs_ + extraMs;
   for (;;) {
     pending += port.ReadText();
-    const bool strayLf = crEnded_ && !pending.empty() && pending.front() == '\n';
-    if (LineEnds(strayLf ? pending.substr(1) : pending) >= lines || !port.Active()) return;
+    if (LineEnds(pending) >= lines || !port.Active()) return;
     if (clock.NowMs() >= deadline) {
       slowed_ = true;
       return;

@@ -33,7 +33,6 @@ class FastPace : public Pace {
   void LinkOpened() override {
     slowed_ = false;
     owedLines_ = 0;
-    crEnded_ = false;
   }
   void Discarded(const std::string& text) override;
   void Took(const std::string& text) override;
@@ -54,10 +53,7 @@ class FastPace : public Pace {
   int standardAfterLineMs_ = 0;
   bool readSinceLine_ = true;
   bool slowed_ = false;
-  int owedLines_ = 0;     // reply lines asked for and not seen yet
-  bool crEnded_ = false;  // the last text seen ended between the CR and the LF of a line end
-  // Line ends in `text`, one split across it and the text before it included.
-  int StreamLineEnds(const std::string& text);
+  int owedLines_ = 0;  // reply lines asked for and not seen yet
   int recoveries_ = 0;
 };
 

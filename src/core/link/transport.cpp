@@ -27,6 +27,12 @@ bool EndsWithLineEnd(const std::string& text) {
   return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
 }
 
+// A line feed that opens `text` after a reply that ended with its CR: the end of that
+// reply's line, never the start of another.
+bool EndsHalfLine(const Link& link, const std::string& text) {
+  return link.HalfLineEnd && !text.empty() && text.front() == '\n';
+}
+
 // The test switch's reply comes later than others.
 int ExtraWaitMs(Command command, int usual, int forTest) {
   return command == Command::TestSwitch ? forTest : usual;
@@ -53,8 +59,9 @@ void SendCommand(Link& link, const std::string& command) {
   PaceOf(link).BeforeLine(form.clock);
   // A synchronous exchange starts from an empty receive buffer.
   const std::string left = link.HVTCom.ReadText();
+  // The pace counts a line end split across two reads as the one it is.
+  PaceOf(link).Discarded(EndsHalfLine(link, left) ? "\r" + left : left);
   if (!left.empty()) link.HalfLineEnd = left.back() == '\r';
-  PaceOf(link).Discarded(left);
   link.HVTCom.WriteText(command + "\n");
   link.LastCommand = command;
   link.PendingReply.clear();
@@ -77,8 +84,7 @@ std::string ReadReplyAfter(Link& link, int extraMs, int lines, bool& lineEnded) 
   std::string reply = std::move(link.PendingReply);
   link.PendingReply.clear();
   reply += link.HVTCom.ReadText();
-  // The LF of the last reply's line end, come after it: the end of that line, not this one.
-  const bool strayLf = link.HalfLineEnd && !reply.empty() && reply.front() == '\n';
+  const bool strayLf = EndsHalfLine(link, reply);
   if (strayLf) reply.erase(0, 1);
   int extraReads = 0;
   while (!EndsWithLineEnd(reply)) {
@@ -86,7 +92,7 @@ std::string ReadReplyAfter(Link& link, int extraMs, int lines, bool& lineEnded) 
     reply += link.HVTCom.ReadText();
     if (reply.empty() || extraReads > kMaxExtraReads) break;
   }
-  PaceOf(link).Took(strayLf ? "\n" + reply : reply);
+  PaceOf(link).Took(strayLf ? "\r\n" + reply : reply);
   link.HalfLineEnd = !reply.empty() && reply.back() == '\r';
   lineEnded = EndsWithLineEnd(reply);
   if (lineEnded) reply.resize(reply.size() - 2);

@@ -71,7 +71,6 @@ void HVTComRxChar(Run& run, int count) {
   }
   run.MeasRetry = 0;
   link.RxBuffer.clear();
-  run.RowJudged = true;
   TellStepJudged(run);
   if (run.Running()) MakeRunDecision(run);
 }

@@ -57,8 +57,6 @@ struct Run {
   bool RunHalted() const { return Phase != RunPhase::Running; }
   bool RunEnded() const { return Phase == RunPhase::Ended; }
   bool BadMeasure = false;
-  // The result row of the step under test holds its judged measurement.
-  bool RowJudged = false;
   // The result row of the step under test (or the last one), as the run made it.
   StepResult Current;
   std::string PassHold;

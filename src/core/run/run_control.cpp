@@ -143,7 +143,7 @@ void StopBtnClick(Run& run) {
   link.StopAsked = false;
   // Only a test still under way is marked "STOP"; a row already judged keeps its verdict,
   // and Stop on a paused run ends it.
-  const bool testUnderWay = run.Running() && !run.RowJudged;
+  const bool testUnderWay = run.Running() && !run.Current.judged;
   ShowRunHalted(run, testUnderWay ? RunPhase::Stopped : RunPhase::Ended);
   link.RxBuffer.clear();
   // The test goes off first: nothing shown, recorded or written may hold it up.
@@ -238,7 +238,6 @@ void StartTestStep(Run& run, int step) {
   results.currentRow = run.ResultRow;
   results.selection = {0, run.ResultRow, kLastRecordColumn, run.ResultRow};
   FillResultRow(run, run.ResultRow, step);
-  run.RowJudged = false;
 
   const int steps = run.Loaded.StepCount();
   if (steps < 2 || step == steps) {

@@ -87,7 +87,7 @@ std::string SummaryCountLine(const RunSummary& summary) {
 }
 
 bool RowUnderTest(const Run& run, int row) {
-  return run.Running() && !run.RowJudged && row == run.ResultRow;
+  return run.Running() && !run.Current.judged && row == run.ResultRow;
 }
 
 }  // namespace hvt
