@@ -55,6 +55,7 @@ void WriteSteps(benchmark::State& state, RecordStore& store) {
     RunRecord run{runId,
                   "2026-12-12T09:00:00.000Z",
                   "bench",
+                  "bench",
                   "1.0",
                   "x",
                   "",

@@ -30,6 +30,11 @@ void Forwarder::Nudge() {
   wake_.notify_all();
 }
 
+std::string Forwarder::LastReason() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return lastReason_;
+}
+
 void Forwarder::Loop() {
   SqliteStore local(localPath_, true);
   PostgresStore plant(plantUrl_);
@@ -44,6 +49,8 @@ void Forwarder::Loop() {
     }
     std::string unreachable;
     forwarding.HandOn(unreachable);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    lastReason_ = forwarding.LastReason();
   }
 }
 

@@ -20,6 +20,8 @@ class Forwarder {
   Forwarder& operator=(const Forwarder&) = delete;
 
   void Nudge();
+  // The server's reason why records wait, as the last hand-on heard it; empty when none do.
+  std::string LastReason();
 
  private:
   void Loop();
@@ -30,6 +32,7 @@ class Forwarder {
   std::condition_variable wake_;
   bool nudged_ = false;
   bool stopping_ = false;
+  std::string lastReason_;
   std::thread thread_;
 };
 

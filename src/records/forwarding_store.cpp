@@ -1,5 +1,7 @@
 #include "records/forwarding_store.h"
 
+#include "records/instant.h"
+
 namespace hvt::records {
 namespace {
 
@@ -17,10 +19,21 @@ bool ForwardingStore::HandOn(std::string& error) {
   for (;;) {
     std::vector<SqliteStore::Outgoing> batch;
     if (!local_.NextOutgoing(kHandOnBatch, batch, error)) return false;
-    if (batch.empty()) return true;
+    if (batch.empty()) {
+      lastReason_.clear();
+      return true;
+    }
     for (const SqliteStore::Outgoing& outgoing : batch) {
-      if (!plant_.Write(outgoing.record, error)) return false;
-      if (!local_.RemoveOutgoing(outgoing.key, error)) return false;
+      if (plant_.Write(outgoing.record, error)) {
+        if (!local_.RemoveOutgoing(outgoing.key, error)) return false;
+        continue;
+      }
+      lastReason_ = error;
+      // A record the server will never take is kept aside, and the rest flow on.
+      if (!plant_.LastRefusalIsFinal()) return false;
+      std::string why;
+      if (!local_.SetAside(outgoing.key, error, NowInstantText(), why)) return false;
+      ++setAside_;
     }
   }
 }

@@ -30,12 +30,19 @@ class ForwardingStore : public RecordStore {
   int Forwarding() const override { return local_.Forwarding(); }
 
   // Hands on what waits, oldest first; false, with the server's reason, when some waits.
+  // A record the server refuses for good is set aside in the station's database.
   bool HandOn(std::string& error);
+  // The server's reason for what waits or was set aside last; empty once all went.
+  const std::string& LastReason() const { return lastReason_; }
+  // How many records this hand-on set aside.
+  int SetAsideCount() const { return setAside_; }
 
  private:
   SqliteStore& local_;
   RecordStore& plant_;
   std::function<void()> kept_;
+  std::string lastReason_;
+  int setAside_ = 0;
 };
 
 }  // namespace hvt::records

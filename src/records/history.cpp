@@ -30,38 +30,6 @@ std::string NextDay(const std::string& day) {
   return text;
 }
 
-// "2.50 mA" as 2.5 and "mA"; empty when the text does not start with a number.
-struct Quantity {
-  double number = 0;
-  std::string unit;
-};
-std::optional<Quantity> SplitQuantity(const std::string& text) {
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return std::nullopt;
-  std::string unit(end);
-  while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
-  return Quantity{number, unit};
-}
-
-double PrefixFactor(char prefix) {
-  switch (prefix) {
-    case 'u':
-      return 1e-6;
-    case 'm':
-      return 1e-3;
-    case 'k':
-    case 'K':
-      return 1e3;
-    case 'M':
-      return 1e6;
-    case 'G':
-      return 1e9;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 bool ListRuns(RecordStore& store, const HistoryFilter& filter, std::vector<StoredRun>& runs,
@@ -98,22 +66,6 @@ std::string DurationText(const StoredRun& run) {
     std::snprintf(text, sizeof text, "%ld min %02ld s", whole / 60, whole % 60);
   }
   return text;
-}
-
-std::optional<double> QuantityValue(const std::string& text) {
-  const auto quantity = SplitQuantity(text);
-  if (!quantity) return std::nullopt;
-  // Readings write resistance as "GOhm", limits as "G_ohm".
-  for (const char* base : {"A", "V", "Ohm", "_ohm"}) {
-    const std::string baseUnit(base);
-    const std::string& unit = quantity->unit;
-    if (unit == baseUnit) return quantity->number;
-    if (unit.size() == baseUnit.size() + 1 && unit.substr(1) == baseUnit) {
-      const double factor = PrefixFactor(unit.front());
-      if (factor != 0) return quantity->number * factor;
-    }
-  }
-  return std::nullopt;
 }
 
 bool ProcedureNames(RecordStore& store, std::vector<std::string>& names, std::string& error) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/quantity.h"
 #include "records/record_store.h"
 
 namespace hvt::records {
@@ -32,10 +33,6 @@ std::string HistoryVerdictText(const StoredRun& run);
 std::string DurationText(const StoredRun& run);
 // Seconds between two of the records' times (ISO 8601 with offset); empty when either is not.
 std::optional<double> SecondsBetween(const std::string& from, const std::string& to);
-
-// A reading or a limit as the table shows it ("2.50 mA", "1.500 KV", "25.00 GOhm", "1 M_ohm") in
-// its unit without prefix (0.0025, 1500, 2.5e10); empty for "Off", "----" and other texts.
-std::optional<double> QuantityValue(const std::string& text);
 
 // The procedures that have runs, by name, and one procedure's steps (number and name) as
 // its newest run has them.

@@ -1,15 +1,21 @@
 #include "records/postgres_store.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <libpq-fe.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 #include "records/schema.h"
 
 namespace hvt::records {
 namespace {
 
-constexpr const char* kConnectTimeout = "3";
+constexpr const char* kConnectTimeoutSeconds = "3";
 
 std::string Trimmed(const char* message) {
   std::string text = message ? message : "";
@@ -17,91 +23,152 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
-}  // namespace
-
-bool IsPostgresUrl(const std::string& store) {
-  return store.rfind("postgresql://", 0) == 0 || store.rfind("postgres://", 0) == 0;
+// SQLSTATE classes of a record the server will never take as it is: data exceptions (22:
+// a value too long, not valid), constraint violations (23) and limits exceeded (54: an
+// index row too large).
+bool IsFinalRefusal(const char* state) {
+  if (!state) return false;
+  const std::string code(state);
+  return code.rfind("22", 0) == 0 || code.rfind("23", 0) == 0 || code.rfind("54", 0) == 0;
 }
 
-PostgresStore::PostgresStore(std::string url) : url_(std::move(url)) {}
+// Waits until the connection's socket is ready (to read, or to write), at most until
+// `deadline`. False when time ran out.
+bool WaitForSocket(pg_conn* connection, bool forWriting,
+                   std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+#ifdef _WIN32
+  WSAPOLLFD watched{static_cast<SOCKET>(PQsocket(connection)),
+                    static_cast<SHORT>(forWriting ? POLLWRNORM : POLLRDNORM), 0};
+  return WSAPoll(&watched, 1, static_cast<INT>(left.count())) > 0;
+#else
+  pollfd watched{PQsocket(connection), static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
+  return poll(&watched, 1, static_cast<int>(left.count())) > 0;
+#endif
+}
+
+}  // namespace
+
+PostgresStore::PostgresStore(std::string setting, SchemaUse use, int answerTimeoutMs)
+    : setting_(std::move(setting)), use_(use), answerTimeoutMs_(answerTimeoutMs) {}
 
 PostgresStore::~PostgresStore() {
+  Drop();
+}
+
+void PostgresStore::Drop() {
   if (connection_) PQfinish(connection_);
+  connection_ = nullptr;
 }
 
 bool PostgresStore::Connect(std::string& error) {
-  if (connection_ && PQstatus(connection_) == CONNECTION_OK) return true;
-  if (connection_) PQfinish(connection_);
-  const char* keys[] = {"dbname", "connect_timeout", nullptr};
-  const char* values[] = {url_.c_str(), kConnectTimeout, nullptr};
-  connection_ = PQconnectdbParams(keys, values, 1);  // the URL is expanded, then the timeout
-  if (PQstatus(connection_) != CONNECTION_OK) {
-    error = "cannot reach the store: " + Trimmed(PQerrorMessage(connection_));
-    PQfinish(connection_);
-    connection_ = nullptr;
-    return false;
+  if (connection_ && PQstatus(connection_) == CONNECTION_OK) {
+    if (!missing_) return true;
+  } else {
+    Drop();
+    // The time-out first, so that one in the setting itself wins.
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {kConnectTimeoutSeconds, setting_.c_str(), nullptr};
+    connection_ = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(connection_) != CONNECTION_OK) {
+      error = WithoutPassword("cannot reach the store: " + Trimmed(PQerrorMessage(connection_)),
+                              setting_);
+      Drop();
+      return false;
+    }
+    // Warnings of the server (a table that exists already) are not the operator's business.
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
   }
-  // Warnings of the server (a table that exists already) are not the operator's business.
-  PQsetNoticeProcessor(
-      connection_, [](void*, const char*) {}, nullptr);
-  for (const std::string& statement : SchemaStatements()) {
-    if (!Query(statement, {}, nullptr, error)) return false;
-  }
-  const SchemaAccess access{
-      [this](const std::string& sql, std::string& why) { return Query(sql, {}, nullptr, why); },
-      [this](std::string& why) -> std::optional<int> {
-        std::vector<std::vector<std::string>> rows;
-        if (!Query(kSchemaVersionQuery, {}, &rows, why)) return std::nullopt;
-        return rows.empty() ? 1 : std::atoi(rows[0][0].c_str());
-      }};
-  return MigrateSchema(Dialect::Postgres, access, error);
+  const SchemaQuery query = [this](const std::string& sql, const std::vector<Value>& values,
+                                   std::vector<std::vector<std::string>>* rows, std::string& why) {
+    return Query(sql, values, rows, why, kSchemaTimeoutMs);
+  };
+  if (PrepareSchema(Dialect::Postgres, query, use_, missing_, error)) return true;
+  Drop();
+  return false;
 }
 
 bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& values,
-                          std::vector<std::vector<std::string>>* rows, std::string& error) {
+                          std::vector<std::vector<std::string>>* rows, std::string& error,
+                          int timeoutMs) {
   std::vector<std::string> texts;
   texts.reserve(values.size());
   for (const Value& value : values) texts.push_back(ValueText(value));
   std::vector<const char*> pointers;
   pointers.reserve(texts.size());
-  for (const std::string& text : texts) pointers.push_back(text.c_str());
-  PGresult* result = PQexecParams(connection_, sql.c_str(), static_cast<int>(pointers.size()),
-                                  nullptr, pointers.data(), nullptr, nullptr, 0);
-  const ExecStatusType status = PQresultStatus(result);
-  const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-  if (!ok) {
-    error = Trimmed(PQerrorMessage(connection_));
-  } else if (rows) {
-    const int columns = PQnfields(result);
-    for (int row = 0; row < PQntuples(result); ++row) {
-      std::vector<std::string> cells;
-      cells.reserve(static_cast<size_t>(columns));
-      for (int column = 0; column < columns; ++column) {
-        cells.emplace_back(PQgetvalue(result, row, column));
-      }
-      rows->push_back(std::move(cells));
-    }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    pointers.push_back(std::holds_alternative<std::monostate>(values[i]) ? nullptr
+                                                                         : texts[i].c_str());
   }
-  PQclear(result);
+  finalRefusal_ = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto noAnswer = [this, &error, timeoutMs] {
+    error = "the server did not answer within " + std::to_string(timeoutMs / 1000) + " s";
+    Drop();  // the statement may still be under way there; this connection is done
+    return false;
+  };
+  if (!PQsendQueryParams(connection_, sql.c_str(), static_cast<int>(pointers.size()), nullptr,
+                         pointers.data(), nullptr, nullptr, 0)) {
+    error = Trimmed(PQerrorMessage(connection_));
+    return false;
+  }
+  for (int flushed; (flushed = PQflush(connection_)) != 0;) {
+    if (flushed < 0 || !WaitForSocket(connection_, true, deadline)) return noAnswer();
+  }
+  bool ok = true;
+  for (;;) {
+    while (PQisBusy(connection_)) {
+      if (!WaitForSocket(connection_, false, deadline)) return noAnswer();
+      if (!PQconsumeInput(connection_)) {
+        error = Trimmed(PQerrorMessage(connection_));
+        return false;
+      }
+    }
+    PGresult* result = PQgetResult(connection_);
+    if (!result) break;
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      if (ok) {
+        error = Trimmed(PQresultErrorMessage(result));
+        finalRefusal_ = IsFinalRefusal(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+      }
+      ok = false;
+    } else if (rows && ok) {
+      const int columns = PQnfields(result);
+      for (int row = 0; row < PQntuples(result); ++row) {
+        std::vector<std::string> cells;
+        cells.reserve(static_cast<size_t>(columns));
+        for (int column = 0; column < columns; ++column) {
+          cells.emplace_back(PQgetvalue(result, row, column));
+        }
+        rows->push_back(std::move(cells));
+      }
+    }
+    PQclear(result);
+  }
+  return ok;
+}
+
+bool PostgresStore::Ask(const std::string& sql, const std::vector<Value>& values,
+                        std::vector<std::vector<std::string>>* rows, std::string& error) {
+  if (!Connect(error)) return false;
+  if (missing_) return true;  // no tables yet: nothing to read
+  const bool ok = Query(sql, values, rows, error, answerTimeoutMs_);
+  if (!ok && connection_ && PQstatus(connection_) != CONNECTION_OK) Drop();
   return ok;
 }
 
 bool PostgresStore::Write(const Record& record, std::string& error) {
-  if (!Connect(error)) return false;
-  if (Query(WriteStatement(record), WriteValues(record), nullptr, error)) return true;
-  if (PQstatus(connection_) != CONNECTION_OK) {
-    PQfinish(connection_);
-    connection_ = nullptr;
-  }
-  return false;
+  return Ask(WriteStatement(record), WriteValues(record), nullptr, error);
 }
 
 bool PostgresStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs,
                          std::string& error) {
   std::vector<std::vector<std::string>> rows;
-  if (!Connect(error) || !Query(RunsQuery(filter), RunsQueryValues(filter), &rows, error)) {
-    return false;
-  }
+  if (!Ask(RunsQuery(filter), RunsQueryValues(filter), &rows, error)) return false;
   for (const auto& row : rows) runs.push_back(RunFromRow(row));
   return true;
 }
@@ -109,14 +176,24 @@ bool PostgresStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs,
 bool PostgresStore::Steps(const std::string& runId, std::vector<StepRecord>& steps,
                           std::string& error) {
   std::vector<std::vector<std::string>> rows;
-  if (!Connect(error) || !Query(kStepsQuery, {runId}, &rows, error)) return false;
+  if (!Ask(kStepsQuery, {runId}, &rows, error)) return false;
   for (const auto& row : rows) steps.push_back(StepFromRow(row));
   return true;
 }
 
 bool PostgresStore::Select(const std::string& sql, const std::vector<Value>& values,
                            std::vector<std::vector<std::string>>& rows, std::string& error) {
-  return Connect(error) && Query(sql, values, &rows, error);
+  return Ask(sql, values, &rows, error);
+}
+
+bool PostgresStore::Prune(const std::string& before, PruneCounts& counts, std::string& error) {
+  if (!Connect(error)) return false;
+  if (missing_) return true;
+  const SchemaQuery query = [this](const std::string& sql, const std::vector<Value>& values,
+                                   std::vector<std::vector<std::string>>* rows, std::string& why) {
+    return Query(sql, values, rows, why, kSchemaTimeoutMs);
+  };
+  return PruneRuns(query, "BEGIN", before, counts, error);
 }
 
 }  // namespace hvt::records

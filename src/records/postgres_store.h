@@ -1,6 +1,7 @@
 // A plant's store shared by every station: a PostgreSQL database, reached with libpq by a
-// connection URL (postgresql://user@host/db, or host=/run/postgresql dbname=...). The
-// tables are created on first use. A lost connection is opened again on the next call.
+// connection URL or string (see store_setting.h). A writer creates the tables when they are
+// missing; a reader never does. Every wait for the server is bounded: a server that stops
+// answering fails the call, and the connection is opened again on the next one.
 #pragma once
 
 #include <string>
@@ -8,14 +9,20 @@
 
 #include "records/record_store.h"
 #include "records/schema.h"
+#include "records/store_setting.h"
 
 struct pg_conn;
 
 namespace hvt::records {
 
+// How long the server may take to answer a statement, and to bring the tables up.
+inline constexpr int kAnswerTimeoutMs = 10000;
+inline constexpr int kSchemaTimeoutMs = 300000;
+
 class PostgresStore : public RecordStore {
  public:
-  explicit PostgresStore(std::string url);
+  explicit PostgresStore(std::string setting, SchemaUse use = SchemaUse::Write,
+                         int answerTimeoutMs = kAnswerTimeoutMs);
   ~PostgresStore() override;
   PostgresStore(const PostgresStore&) = delete;
   PostgresStore& operator=(const PostgresStore&) = delete;
@@ -25,17 +32,26 @@ class PostgresStore : public RecordStore {
   bool Steps(const std::string& runId, std::vector<StepRecord>& steps, std::string& error) override;
   bool Select(const std::string& sql, const std::vector<Value>& values,
               std::vector<std::vector<std::string>>& rows, std::string& error) override;
+  bool Prune(const std::string& before, PruneCounts& counts, std::string& error) override;
+
+  // Whether the server's last refusal is one that retrying cannot cure (the record's
+  // content: too long, not valid, against a constraint), as against an outage.
+  bool LastRefusalIsFinal() const override { return finalRefusal_; }
 
  private:
   bool Connect(std::string& error);
   bool Query(const std::string& sql, const std::vector<Value>& values,
-             std::vector<std::vector<std::string>>* rows, std::string& error);
+             std::vector<std::vector<std::string>>* rows, std::string& error, int timeoutMs);
+  bool Ask(const std::string& sql, const std::vector<Value>& values,
+           std::vector<std::vector<std::string>>* rows, std::string& error);
+  void Drop();
 
-  std::string url_;
+  std::string setting_;
+  SchemaUse use_;
+  int answerTimeoutMs_;
   pg_conn* connection_ = nullptr;
+  bool missing_ = false;  // no tables yet (a reader's view)
+  bool finalRefusal_ = false;
 };
-
-// True for a store named by a PostgreSQL URL.
-bool IsPostgresUrl(const std::string& store);
 
 }  // namespace hvt::records

@@ -2,10 +2,12 @@
 
 namespace hvt::records {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RunRecord, runId, startedAt, stationHost, softwareVersion,
-                                   sourceRevision, operatorName, dutSerial, instrumentModel,
-                                   instrumentSerial, instrumentFirmware, procedureName,
-                                   procedureSha256, mode, loops)
+// A record kept before stations had names has none; it reads with the default.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RunRecord, runId, startedAt, stationHost,
+                                                stationName, softwareVersion, sourceRevision,
+                                                operatorName, dutSerial, instrumentModel,
+                                                instrumentSerial, instrumentFirmware, procedureName,
+                                                procedureSha256, mode, loops)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(StepRecord, runId, seq, loop, step, stepName, function, freq,
                                    testValue, hiSet, loSet, ref, ramp, timer, arc, passHold,
                                    failMode, maxHold, ground, firstReading, secondReading, testTime,
@@ -28,7 +30,11 @@ nlohmann::json RecordToJson(const Record& record) {
 std::optional<Record> RecordFromJson(const nlohmann::json& json) {
   try {
     const std::string kind = json.at("kind").get<std::string>();
-    if (kind == kKinds[0]) return Record{json.get<RunRecord>()};
+    if (kind == kKinds[0]) {
+      auto run = json.get<RunRecord>();
+      if (run.stationName.empty()) run.stationName = run.stationHost;
+      return Record{std::move(run)};
+    }
     if (kind == kKinds[1]) return Record{json.get<StepRecord>()};
     if (kind == kKinds[2]) return Record{json.get<RunEndRecord>()};
   } catch (const nlohmann::json::exception&) {

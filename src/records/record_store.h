@@ -21,6 +21,15 @@ class RecordStore {
   // Any read-only query with its parameters as $n; every column as text (empty for NULL).
   virtual bool Select(const std::string& sql, const std::vector<Value>& values,
                       std::vector<std::vector<std::string>>& rows, std::string& error) = 0;
+  // Removes the runs started before `before` (an instant) with their steps.
+  virtual bool Prune(const std::string& before, PruneCounts& counts, std::string& error) {
+    (void)before;
+    (void)counts;
+    error = "this store keeps its runs";
+    return false;
+  }
+  // Whether the store's last refusal of a record is one that retrying cannot cure.
+  virtual bool LastRefusalIsFinal() const { return false; }
   // What the store waits to hand on elsewhere (a plant's server); 0 for a plain store.
   virtual int Forwarding() const { return 0; }
 };

@@ -13,6 +13,7 @@ struct RunRecord {
   std::string runId;
   std::string startedAt;  // ISO 8601 with offset
   std::string stationHost;
+  std::string stationName;  // the station's name, by default its host's
   std::string softwareVersion;
   std::string sourceRevision;
   std::string operatorName;

@@ -1,6 +1,9 @@
 #include "records/schema.h"
 
+#include <charconv>
 #include <cstdlib>
+
+#include "records/quantity.h"
 
 namespace hvt::records {
 namespace {
@@ -16,6 +19,7 @@ struct ValuesOf {
     return {r.runId,
             r.startedAt,
             r.stationHost,
+            r.stationName.empty() ? r.stationHost : r.stationName,
             r.softwareVersion,
             r.sourceRevision,
             r.operatorName,
@@ -29,29 +33,31 @@ struct ValuesOf {
             static_cast<long long>(r.loops)};
   }
   std::vector<Value> operator()(const StepRecord& s) const {
-    return {s.runId,
-            static_cast<long long>(s.seq),
-            static_cast<long long>(s.loop),
-            static_cast<long long>(s.step),
-            s.stepName,
-            s.function,
-            s.freq,
-            s.testValue,
-            s.hiSet,
-            s.loSet,
-            s.ref,
-            s.ramp,
-            s.timer,
-            s.arc,
-            s.passHold,
-            s.failMode,
-            s.maxHold,
-            s.ground,
-            s.firstReading,
-            s.secondReading,
-            s.testTime,
-            s.verdict,
-            s.judgedAt};
+    std::vector<Value> values{s.runId,
+                              static_cast<long long>(s.seq),
+                              static_cast<long long>(s.loop),
+                              static_cast<long long>(s.step),
+                              s.stepName,
+                              s.function,
+                              s.freq,
+                              s.testValue,
+                              s.hiSet,
+                              s.loSet,
+                              s.ref,
+                              s.ramp,
+                              s.timer,
+                              s.arc,
+                              s.passHold,
+                              s.failMode,
+                              s.maxHold,
+                              s.ground,
+                              s.firstReading,
+                              s.secondReading,
+                              s.testTime,
+                              s.verdict,
+                              s.judgedAt};
+    for (Value& number : StepNumbers(s)) values.push_back(std::move(number));
+    return values;
   }
   std::vector<Value> operator()(const RunEndRecord& e) const {
     return {e.runId, e.endedAt, e.endedBy, e.verdict};
@@ -64,8 +70,9 @@ struct StatementOf {
            Placeholders(kRunColumnCount) + ") ON CONFLICT (run_id) DO NOTHING";
   }
   std::string operator()(const StepRecord&) const {
-    return std::string("INSERT INTO steps (") + kStepColumns + ") VALUES (" +
-           Placeholders(kStepColumnCount) + ") ON CONFLICT (run_id, seq) DO NOTHING";
+    return std::string("INSERT INTO steps (") + kStepColumns + ", " + kStepNumberColumns +
+           ") VALUES (" + Placeholders(kStepColumnCount + kStepNumberColumnCount) +
+           ") ON CONFLICT (run_id, seq) DO NOTHING";
   }
   std::string operator()(const RunEndRecord&) const {
     return "UPDATE runs SET ended_at = $2, ended_by = $3, verdict = $4 WHERE run_id = $1";
@@ -126,66 +133,36 @@ const std::vector<std::string>& SchemaStatements() {
   return kStatements;
 }
 
-namespace {
-
-// Times written with the station's offset ("2026-12-12T14:03:07.125+01:00") become
-// instants in UTC ("2026-12-12T13:03:07.125Z").
-std::vector<std::string> TimesToUtc(const std::string& utcOf) {
-  std::vector<std::string> statements;
-  for (const auto& [table, column] :
-       {std::pair{"runs", "started_at"}, {"runs", "ended_at"}, {"steps", "judged_at"}}) {
-    const std::string at = std::string(column);
-    std::string statement = "UPDATE ";
-    statement.append(table).append(" SET ").append(at).append(" = ");
-    statement.append(std::string(utcOf).replace(utcOf.find('?'), 1, at));
-    statement.append(" WHERE ").append(at).append(" IS NOT NULL AND ").append(at);
-    statement.append(" NOT LIKE '%Z'");
-    statements.push_back(std::move(statement));
-  }
-  return statements;
-}
-
-}  // namespace
-
-const std::vector<Migration>& Migrations(Dialect dialect) {
-  static const std::vector<Migration> kSqlite = {
-      {2, TimesToUtc("strftime('%Y-%m-%dT%H:%M:%fZ', ?)")}};
-  static const std::vector<Migration> kPostgres = {
-      {2, TimesToUtc("to_char((?::timestamptz) AT TIME ZONE 'UTC', "
-                     "'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')")}};
-  return dialect == Dialect::Sqlite ? kSqlite : kPostgres;
-}
-
-bool MigrateSchema(Dialect dialect, const SchemaAccess& access, std::string& error) {
-  if (!access.execute(kSchemaVersionTable, error)) return false;
-  const char* begin = dialect == Dialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN";
-  for (const Migration& migration : Migrations(dialect)) {
-    if (!access.execute(begin, error)) return false;
-    // Two stations that start together: the second waits here and finds it done.
-    bool done =
-        dialect == Dialect::Sqlite || access.execute("SELECT pg_advisory_xact_lock(7000)", error);
-    const std::optional<int> version = done ? access.version(error) : std::nullopt;
-    done = version.has_value();
-    if (done && *version < migration.version) {
-      for (const std::string& statement : migration.statements) {
-        done = done && access.execute(statement, error);
-      }
-      done = done && access.execute("INSERT INTO schema_version (version) VALUES (" +
-                                        std::to_string(migration.version) + ")",
-                                    error);
-    }
-    std::string ignored;
-    if (!done || !access.execute("COMMIT", error)) {
-      access.execute("ROLLBACK", ignored);
-      return false;
+std::vector<Value> StepNumbers(const StepRecord& step) {
+  std::vector<Value> numbers;
+  for (const std::string* text :
+       {&step.testValue, &step.hiSet, &step.loSet, &step.firstReading, &step.secondReading}) {
+    if (const auto quantity = SiQuantityOf(*text)) {
+      numbers.emplace_back(quantity->value);
+      numbers.emplace_back(quantity->unit);
+    } else {
+      numbers.emplace_back(std::monostate{});
+      numbers.emplace_back(std::monostate{});
     }
   }
-  return true;
+  const auto time = SiQuantityOf(step.testTime);
+  if (time && time->unit == "s") {
+    numbers.emplace_back(time->value);
+  } else {
+    numbers.emplace_back(std::monostate{});
+  }
+  return numbers;
 }
 
 std::string ValueText(const Value& value) {
-  return std::holds_alternative<long long>(value) ? std::to_string(std::get<long long>(value))
-                                                  : std::get<std::string>(value);
+  if (const auto* number = std::get_if<long long>(&value)) return std::to_string(*number);
+  if (const auto* number = std::get_if<double>(&value)) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, *number);
+    return std::string(text, written.ptr);
+  }
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return "";
 }
 
 std::string WriteStatement(const Record& record) {
@@ -224,6 +201,30 @@ std::vector<Value> RunsQueryValues(const RunFilter& filter) {
   return RunsQueryOf(filter).second;
 }
 
+bool PruneRuns(const SchemaQuery& query, const char* begin, const std::string& before,
+               PruneCounts& counts, std::string& error) {
+  constexpr const char* kOld = "SELECT run_id FROM runs WHERE started_at < $1";
+  std::vector<std::vector<std::string>> rows;
+  if (!query(begin, {}, nullptr, error)) return false;
+  bool done = query(std::string("SELECT (SELECT COUNT(*) FROM runs WHERE started_at < $1), "
+                                "(SELECT COUNT(*) FROM steps WHERE run_id IN (") +
+                        kOld + "))",
+                    {before}, &rows, error) &&
+              !rows.empty() &&
+              query(std::string("DELETE FROM steps WHERE run_id IN (") + kOld + ")", {before},
+                    nullptr, error) &&
+              query("DELETE FROM runs WHERE started_at < $1", {before}, nullptr, error) &&
+              query("COMMIT", {}, nullptr, error);
+  if (!done) {
+    std::string ignored;
+    query("ROLLBACK", {}, nullptr, ignored);
+    return false;
+  }
+  counts.runs = std::atoll(rows[0][0].c_str());
+  counts.steps = std::atoll(rows[0][1].c_str());
+  return true;
+}
+
 int ColumnNumber(const std::string& text) {
   return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
@@ -234,18 +235,19 @@ StoredRun RunFromRow(const std::vector<std::string>& row) {
   r.runId = row.at(0);
   r.startedAt = row.at(1);
   r.stationHost = row.at(2);
-  r.softwareVersion = row.at(3);
-  r.sourceRevision = row.at(4);
-  r.operatorName = row.at(5);
-  r.dutSerial = row.at(6);
-  r.instrumentModel = row.at(7);
-  r.instrumentSerial = row.at(8);
-  r.instrumentFirmware = row.at(9);
-  r.procedureName = row.at(10);
-  r.procedureSha256 = row.at(11);
-  r.mode = row.at(12);
-  r.loops = ColumnNumber(row.at(13));
-  stored.end = {r.runId, row.at(14), row.at(15), row.at(16)};
+  r.stationName = row.at(3);
+  r.softwareVersion = row.at(4);
+  r.sourceRevision = row.at(5);
+  r.operatorName = row.at(6);
+  r.dutSerial = row.at(7);
+  r.instrumentModel = row.at(8);
+  r.instrumentSerial = row.at(9);
+  r.instrumentFirmware = row.at(10);
+  r.procedureName = row.at(11);
+  r.procedureSha256 = row.at(12);
+  r.mode = row.at(13);
+  r.loops = ColumnNumber(row.at(14));
+  stored.end = {r.runId, row.at(15), row.at(16), row.at(17)};
   if (stored.end.endedAt.empty()) stored.end.runId.clear();
   return stored;
 }

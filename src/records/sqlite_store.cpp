@@ -1,6 +1,7 @@
 #include "records/sqlite_store.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <sqlite3.h>
 
@@ -14,6 +15,10 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kOutboxTable =
     "CREATE TABLE IF NOT EXISTS outbox (key INTEGER PRIMARY KEY AUTOINCREMENT, record TEXT "
     "NOT NULL)";
+constexpr const char* kSetAsideTable =
+    "CREATE TABLE IF NOT EXISTS set_aside (key INTEGER PRIMARY KEY, set_aside_at TEXT NOT NULL, "
+    "reason TEXT NOT NULL, record TEXT NOT NULL)";
+constexpr const char* kNoSuchStore = "the results store %1 does not exist";
 
 std::string Message(sqlite3* db) {
   return db ? sqlite3_errmsg(db) : "out of memory";
@@ -43,11 +48,15 @@ class Statement {
       const long number = std::strtol(name + 1, nullptr, 10);
       if (number < 1 || static_cast<size_t>(number) > values.size()) continue;
       const Value& value = values[static_cast<size_t>(number - 1)];
-      const int result =
-          std::holds_alternative<long long>(value)
-              ? sqlite3_bind_int64(statement_, index, std::get<long long>(value))
-              : sqlite3_bind_text(statement_, index, std::get<std::string>(value).c_str(), -1,
-                                  SQLITE_TRANSIENT);
+      int result = SQLITE_OK;
+      if (const auto* whole = std::get_if<long long>(&value)) {
+        result = sqlite3_bind_int64(statement_, index, *whole);
+      } else if (const auto* real = std::get_if<double>(&value)) {
+        result = sqlite3_bind_double(statement_, index, *real);
+      } else if (const auto* text = std::get_if<std::string>(&value)) {
+        result = sqlite3_bind_text(statement_, index, text->c_str(), static_cast<int>(text->size()),
+                                   SQLITE_TRANSIENT);
+      }
       if (result != SQLITE_OK) return false;
     }
     return true;
@@ -76,10 +85,33 @@ bool Run(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
   return true;
 }
 
+// Runs one statement and collects its rows, when asked for.
+bool Collect(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
+             std::vector<std::vector<std::string>>* rows, std::string& error) {
+  Statement statement(db, sql);
+  if (!statement.Bind(values)) {
+    error = Message(db);
+    return false;
+  }
+  int result;
+  while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    if (!rows) continue;
+    std::vector<std::string> row;
+    const int columns = sqlite3_column_count(statement.get());
+    for (int column = 0; column < columns; ++column) {
+      const unsigned char* text = sqlite3_column_text(statement.get(), column);
+      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    rows->push_back(std::move(row));
+  }
+  if (result != SQLITE_DONE) error = Message(db);
+  return result == SQLITE_DONE;
+}
+
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, bool withOutbox)
-    : path_(path), withOutbox_(withOutbox) {
+SqliteStore::SqliteStore(const std::string& path, bool withOutbox, SchemaUse use)
+    : path_(path), withOutbox_(withOutbox), use_(use) {
   Open(openError_);
 }
 
@@ -88,34 +120,35 @@ SqliteStore::~SqliteStore() {
 }
 
 bool SqliteStore::Open(std::string& error) {
-  if (db_) return true;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    error = Message(db);
-    sqlite3_close(db);
-    return false;
+  if (db_ && !missing_) return true;
+  sqlite3* db = db_;
+  const bool writer = use_ == SchemaUse::Write;
+  if (!db) {
+    std::error_code ignored;
+    if (!writer && !std::filesystem::exists(path_, ignored)) {
+      error = std::string(kNoSuchStore).replace(std::string(kNoSuchStore).find("%1"), 2, path_);
+      return false;
+    }
+    const int flags = writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      error = Message(db);
+      sqlite3_close(db);
+      return false;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  bool ready =
-      Execute(db, "PRAGMA journal_mode=WAL", error) && Execute(db, "PRAGMA foreign_keys=ON", error);
-  for (const std::string& statement : SchemaStatements()) {
-    ready = ready && Execute(db, statement, error);
+  bool ready = !writer || Execute(db, "PRAGMA journal_mode=WAL", error);
+  ready = ready && Execute(db, "PRAGMA foreign_keys=ON", error);
+  const SchemaQuery query = [db](const std::string& sql, const std::vector<Value>& values,
+                                 std::vector<std::vector<std::string>>* rows,
+                                 std::string& why) { return Collect(db, sql, values, rows, why); };
+  ready = ready && PrepareSchema(Dialect::Sqlite, query, use_, missing_, error);
+  if (withOutbox_) {
+    ready = ready && Execute(db, kOutboxTable, error) && Execute(db, kSetAsideTable, error);
   }
-  if (withOutbox_) ready = ready && Execute(db, kOutboxTable, error);
-  const SchemaAccess access{
-      [db](const std::string& sql, std::string& why) { return Execute(db, sql, why); },
-      [db](std::string& why) -> std::optional<int> {
-        Statement statement(db, kSchemaVersionQuery);
-        if (sqlite3_step(statement.get()) != SQLITE_ROW) {
-          why = Message(db);
-          return std::nullopt;
-        }
-        return sqlite3_column_int(statement.get(), 0);
-      }};
-  ready = ready && MigrateSchema(Dialect::Sqlite, access, error);
   if (!ready) {
     sqlite3_close(db);
+    db_ = nullptr;
     return false;
   }
   db_ = db;
@@ -141,26 +174,8 @@ bool SqliteStore::Write(const Record& record, std::string& error) {
 bool SqliteStore::Query(const std::string& sql, const std::vector<Value>& values,
                         std::vector<std::vector<std::string>>& rows, std::string& error) {
   if (!Open(error)) return false;
-  Statement statement(db_, sql);
-  if (!statement.Bind(values)) {
-    error = Message(db_);
-    return false;
-  }
-  int result;
-  while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    const int columns = sqlite3_column_count(statement.get());
-    for (int column = 0; column < columns; ++column) {
-      const unsigned char* text = sqlite3_column_text(statement.get(), column);
-      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-    rows.push_back(std::move(row));
-  }
-  if (result != SQLITE_DONE) {
-    error = Message(db_);
-    return false;
-  }
-  return true;
+  if (missing_) return true;  // no tables yet: nothing to read
+  return Collect(db_, sql, values, &rows, error);
 }
 
 bool SqliteStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) {
@@ -209,6 +224,44 @@ bool SqliteStore::NextOutgoing(int count, std::vector<Outgoing>& out, std::strin
 
 bool SqliteStore::RemoveOutgoing(long long key, std::string& error) {
   return Run(db_, "DELETE FROM outbox WHERE key = $1", {key}, error);
+}
+
+bool SqliteStore::SetAside(long long key, const std::string& reason, const std::string& at,
+                           std::string& error) {
+  if (!Open(error) || !Execute(db_, "BEGIN IMMEDIATE", error)) return false;
+  if (Run(db_,
+          "INSERT INTO set_aside (key, set_aside_at, reason, record) SELECT key, $2, $3, record "
+          "FROM outbox WHERE key = $1",
+          {key, at, reason}, error) &&
+      Run(db_, "DELETE FROM outbox WHERE key = $1", {key}, error) &&
+      Execute(db_, "COMMIT", error)) {
+    return true;
+  }
+  std::string ignored;
+  Execute(db_, "ROLLBACK", ignored);
+  return false;
+}
+
+bool SqliteStore::SetAsideRecords(std::vector<SetAsideRecord>& records, std::string& error) {
+  std::vector<std::vector<std::string>> rows;
+  if (!Query("SELECT key, set_aside_at, reason, record FROM set_aside ORDER BY key", {}, rows,
+             error)) {
+    return false;
+  }
+  for (auto& row : rows) {
+    records.push_back({std::atoll(row.at(0).c_str()), row.at(1), row.at(2), row.at(3)});
+  }
+  return true;
+}
+
+bool SqliteStore::Prune(const std::string& before, PruneCounts& counts, std::string& error) {
+  if (!Open(error)) return false;
+  if (missing_) return true;
+  const SchemaQuery query = [this](const std::string& sql, const std::vector<Value>& values,
+                                   std::vector<std::vector<std::string>>* rows, std::string& why) {
+    return Collect(db_, sql, values, rows, why);
+  };
+  return PruneRuns(query, "BEGIN IMMEDIATE", before, counts, error);
 }
 
 }  // namespace hvt::records

@@ -1,6 +1,7 @@
 // The station's own store: an SQLite database file in WAL mode, needing no server. With an
 // outbox it also keeps, in the same transaction, every record still to be handed on to a
-// plant's server, in order.
+// plant's server, in order, and sets aside those the server refused for good. A writer
+// creates the file and its tables; a reader opens only a file that exists.
 #pragma once
 
 #include <memory>
@@ -16,13 +17,16 @@ namespace hvt::records {
 
 class SqliteStore : public RecordStore {
  public:
-  // Opens (and, the first time, creates) the database; see Ready() and OpenError().
-  explicit SqliteStore(const std::string& path, bool withOutbox = false);
+  // Opens (and, for a writer, the first time creates) the database; see Ready() and
+  // OpenError().
+  explicit SqliteStore(const std::string& path, bool withOutbox = false,
+                       SchemaUse use = SchemaUse::Write);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   bool Ready() const { return db_ != nullptr; }
+  const std::string& Path() const { return path_; }
   const std::string& OpenError() const { return openError_; }
 
   bool Write(const Record& record, std::string& error) override;
@@ -39,6 +43,17 @@ class SqliteStore : public RecordStore {
   };
   bool NextOutgoing(int count, std::vector<Outgoing>& out, std::string& error);
   bool RemoveOutgoing(long long key, std::string& error);
+  // Moves a record the server will never take out of the outbox, with the server's reason.
+  bool SetAside(long long key, const std::string& reason, const std::string& at,
+                std::string& error);
+  struct SetAsideRecord {
+    long long key = 0;
+    std::string at;
+    std::string reason;
+    std::string record;  // as JSON
+  };
+  bool SetAsideRecords(std::vector<SetAsideRecord>& records, std::string& error);
+  bool Prune(const std::string& before, PruneCounts& counts, std::string& error) override;
 
  private:
   bool Open(std::string& error);
@@ -47,7 +62,9 @@ class SqliteStore : public RecordStore {
 
   std::string path_;
   bool withOutbox_;
+  SchemaUse use_;
   sqlite3* db_ = nullptr;
+  bool missing_ = false;  // no tables yet (a reader's view)
   std::string openError_;
 };
 

@@ -14,13 +14,13 @@ std::string StationDatabase(const std::string& dataRoot) {
 
 StationStore::StationStore(const std::string& setting, const std::string& dataRoot) {
   const std::string localPath = StationDatabase(dataRoot);
-  if (IsPostgresUrl(setting)) {
+  if (IsPostgresSetting(setting)) {
     local_ = std::make_unique<SqliteStore>(localPath, true);
     plant_ = std::make_unique<PostgresStore>(setting);
     forwarder_ = std::make_unique<Forwarder>(localPath, setting);
     forwarding_ =
         std::make_unique<ForwardingStore>(*local_, *plant_, [this] { forwarder_->Nudge(); });
-    description_ = setting;
+    description_ = RedactedSetting(setting);
   } else {
     description_ = setting.empty() ? localPath : setting;
     local_ = std::make_unique<SqliteStore>(description_);
@@ -32,9 +32,21 @@ RecordStore& StationStore::Store() {
   return *local_;
 }
 
+std::string StationStore::ServerReason() {
+  if (!forwarder_) return "";
+  // The reason heard last, by this store's own hand-on or by the one in the background.
+  if (!forwarding_->LastReason().empty()) return forwarding_->LastReason();
+  return forwarder_->LastReason();
+}
+
 std::unique_ptr<RecordStore> OpenReader(const std::string& setting, const std::string& dataRoot) {
-  if (IsPostgresUrl(setting)) return std::make_unique<PostgresStore>(setting);
-  return std::make_unique<SqliteStore>(setting.empty() ? StationDatabase(dataRoot) : setting);
+  if (IsPostgresSetting(setting)) return std::make_unique<PostgresStore>(setting, SchemaUse::Read);
+  return std::make_unique<SqliteStore>(setting.empty() ? StationDatabase(dataRoot) : setting, false,
+                                       SchemaUse::Read);
+}
+
+std::string StoreDescription(const std::string& setting, const std::string& dataRoot) {
+  return setting.empty() ? StationDatabase(dataRoot) : RedactedSetting(setting);
 }
 
 RecordStore& StationStore::Reader() {

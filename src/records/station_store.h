@@ -1,7 +1,7 @@
 // The store a station writes to, as its setting names it: empty for the station's own
 // SQLite database in the data folder (results.db), a file path for another SQLite
-// database, or a PostgreSQL URL for a plant's server, with the station's own database
-// keeping what waits for the server.
+// database, or a PostgreSQL connection (store_setting.h) for a plant's server, with the
+// station's own database keeping what waits for the server.
 #pragma once
 
 #include <memory>
@@ -26,8 +26,12 @@ class StationStore {
   ForwardingStore* Forwarding() { return forwarding_.get(); }
   // Where records are read back from: the server when there is one.
   RecordStore& Reader();
-  // Says where the records go ("/home/op/HVT-7000/results.db", "postgresql://...").
+  // Says where the records go ("/home/op/HVT-7000/results.db", "postgresql://hvt:***@db/r").
   const std::string& Description() const { return description_; }
+  // The station's own database, where records wait for a plant's server.
+  std::string LocalPath() const { return local_ ? local_->Path() : ""; }
+  // Why records wait for the plant's server, as it said last; empty when none wait.
+  std::string ServerReason();
 
  private:
   std::unique_ptr<SqliteStore> local_;
@@ -39,6 +43,11 @@ class StationStore {
 
 // A store of its own for reading what a station's setting names (the server when there is
 // one), for a reader in another thread than the station's writer.
+// It never creates a file or tables: a file that does not exist is an error, a database
+// without tables has no runs.
 std::unique_ptr<RecordStore> OpenReader(const std::string& setting, const std::string& dataRoot);
+
+// Where a setting's records are, as messages say it (without a password).
+std::string StoreDescription(const std::string& setting, const std::string& dataRoot);
 
 }  // namespace hvt::records

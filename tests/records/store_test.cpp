@@ -10,9 +10,21 @@ using testing::StoreKind;
 using testing::StoreTest;
 
 RunRecord SampleRun(const std::string& id, const std::string& started, const std::string& dut) {
-  return {id,         started,    "bench-3", "1.0",   "abc1234",          "Ann, \"A\" shift",
-          dut,        "HVT-7240", "SN42",    "V3.05", "motor_ProDes.txt", std::string(64, 'e'),
-          "sequence", 2};
+  return {id,
+          started,
+          "bench-3",
+          "line-3",
+          "1.0",
+          "abc1234",
+          "Ann, \"A\" shift",
+          dut,
+          "HVT-7240",
+          "SN42",
+          "V3.05",
+          "motor_ProDes.txt",
+          std::string(64, 'e'),
+          "sequence",
+          2};
 }
 
 StepRecord SampleStep(const std::string& id, int seq, const std::string& verdict) {
