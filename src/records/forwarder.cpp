@@ -8,8 +8,10 @@
 
 namespace hvt::records {
 
-Forwarder::Forwarder(std::string localPath, std::string plantUrl)
-    : localPath_(std::move(localPath)), plantUrl_(std::move(plantUrl)) {
+Forwarder::Forwarder(std::string localPath, std::string plantUrl, int answerTimeoutMs)
+    : localPath_(std::move(localPath)),
+      plantUrl_(std::move(plantUrl)),
+      answerTimeoutMs_(answerTimeoutMs) {
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -37,7 +39,7 @@ std::string Forwarder::LastReason() {
 
 void Forwarder::Loop() {
   SqliteStore local(localPath_, true);
-  PostgresStore plant(plantUrl_);
+  PostgresStore plant(plantUrl_, SchemaUse::Write, answerTimeoutMs_);
   ForwardingStore forwarding(local, plant);
   for (;;) {
     {

@@ -14,7 +14,7 @@ inline constexpr int kForwardIntervalMs = 2000;
 
 class Forwarder {
  public:
-  Forwarder(std::string localPath, std::string plantUrl);
+  Forwarder(std::string localPath, std::string plantUrl, int answerTimeoutMs);
   ~Forwarder();  // stops after the hand-on under way
   Forwarder(const Forwarder&) = delete;
   Forwarder& operator=(const Forwarder&) = delete;
@@ -28,6 +28,7 @@ class Forwarder {
 
   std::string localPath_;
   std::string plantUrl_;
+  int answerTimeoutMs_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool nudged_ = false;

@@ -136,6 +136,8 @@ bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& valu
         finalRefusal_ = IsFinalRefusal(PQresultErrorField(result, PG_DIAG_SQLSTATE));
       }
       ok = false;
+    } else if (status == PGRES_COMMAND_OK) {
+      affected_ = std::atoll(PQcmdTuples(result));
     } else if (rows && ok) {
       const int columns = PQnfields(result);
       for (int row = 0; row < PQntuples(result); ++row) {
@@ -162,7 +164,14 @@ bool PostgresStore::Ask(const std::string& sql, const std::vector<Value>& values
 }
 
 bool PostgresStore::Write(const Record& record, std::string& error) {
-  return Ask(WriteStatement(record), WriteValues(record), nullptr, error);
+  if (!Ask(WriteStatement(record), WriteValues(record), nullptr, error)) return false;
+  // The end of a run the server does not have (it refused the run) can never be kept.
+  if (const auto* end = std::get_if<RunEndRecord>(&record); end && affected_ == 0) {
+    error = "the server has no run " + end->runId + " to end";
+    finalRefusal_ = true;
+    return false;
+  }
+  return true;
 }
 
 bool PostgresStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs,

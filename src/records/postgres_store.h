@@ -52,6 +52,7 @@ class PostgresStore : public RecordStore {
   pg_conn* connection_ = nullptr;
   bool missing_ = false;  // no tables yet (a reader's view)
   bool finalRefusal_ = false;
+  long long affected_ = 0;  // rows the last command changed
 };
 
 }  // namespace hvt::records

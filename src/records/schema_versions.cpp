@@ -9,7 +9,10 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // Two stations that create or migrate the tables at once: the second waits for the first.
-constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7000)";
+// A lock of the session, taken before the transaction, so that the transaction sees the
+// tables the first one made.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_lock(7000)";
+constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(7000)";
 constexpr const char* kSchemaVersionTable =
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 constexpr const char* kSchemaVersionQuery = "SELECT COALESCE(MAX(version), 1) FROM schema_version";
@@ -171,10 +174,9 @@ bool PrepareSchema(Dialect dialect, const SchemaQuery& query, SchemaUse use, boo
     missing = true;
     return true;
   }
-  if (!query(dialect == Dialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN", {}, nullptr, error)) {
-    return false;
-  }
-  bool done = dialect == Dialect::Sqlite || query(kSchemaLock, {}, nullptr, error);
+  const bool postgres = dialect == Dialect::Postgres;
+  if (postgres && !query(kSchemaLock, {}, nullptr, error)) return false;
+  bool done = query(postgres ? "BEGIN" : "BEGIN IMMEDIATE", {}, nullptr, error);
   // Another station may have done it while this one waited.
   if (done) version = VersionOf(dialect, query, error);
   done = done && version.has_value();
@@ -188,11 +190,10 @@ bool PrepareSchema(Dialect dialect, const SchemaQuery& query, SchemaUse use, boo
     }
   }
   std::string ignored;
-  if (!done || !query("COMMIT", {}, nullptr, error)) {
-    query("ROLLBACK", {}, nullptr, ignored);
-    return false;
-  }
-  return true;
+  if (done) done = query("COMMIT", {}, nullptr, error);
+  if (!done) query("ROLLBACK", {}, nullptr, ignored);
+  if (postgres) query(kSchemaUnlock, {}, nullptr, ignored);
+  return done;
 }
 
 }  // namespace hvt::records

@@ -12,12 +12,13 @@ std::string StationDatabase(const std::string& dataRoot) {
 
 }  // namespace
 
-StationStore::StationStore(const std::string& setting, const std::string& dataRoot) {
+StationStore::StationStore(const std::string& setting, const std::string& dataRoot,
+                           int answerTimeoutMs) {
   const std::string localPath = StationDatabase(dataRoot);
   if (IsPostgresSetting(setting)) {
     local_ = std::make_unique<SqliteStore>(localPath, true);
-    plant_ = std::make_unique<PostgresStore>(setting);
-    forwarder_ = std::make_unique<Forwarder>(localPath, setting);
+    plant_ = std::make_unique<PostgresStore>(setting, SchemaUse::Write, answerTimeoutMs);
+    forwarder_ = std::make_unique<Forwarder>(localPath, setting, answerTimeoutMs);
     forwarding_ =
         std::make_unique<ForwardingStore>(*local_, *plant_, [this] { forwarder_->Nudge(); });
     description_ = RedactedSetting(setting);

@@ -18,7 +18,9 @@ inline constexpr const char* kResultsDatabase = "results.db";
 
 class StationStore {
  public:
-  StationStore(const std::string& setting, const std::string& dataRoot);
+  // `answerTimeoutMs` bounds each wait for a plant's server.
+  StationStore(const std::string& setting, const std::string& dataRoot,
+               int answerTimeoutMs = kAnswerTimeoutMs);
 
   // Where records are written.
   RecordStore& Store();

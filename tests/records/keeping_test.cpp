@@ -139,6 +139,13 @@ class OwnServer {
     if (!url_.empty()) Run("stop");
   }
   const std::string& Url() const { return url_; }
+  // Sends `signal` ("STOP", "CONT") to the server and each of its processes.
+  bool Signal(const char* signal) {
+    const std::string pidFile = folder_ + "/data/postmaster.pid";
+    const std::string shell = "pid=$(head -n 1 " + pidFile + ") && pkill -" + signal +
+                              " -P \"$pid\"; kill -" + signal + " \"$pid\"";
+    return std::system(shell.c_str()) == 0;
+  }
   bool Run(const char* command) {
     return std::system((control_ + " " + command + " " + folder_ + " " + port_).c_str()) == 0;
   }
@@ -172,6 +179,42 @@ TEST(RecordKeepingTest, AServerThatGoesAwayGetsEveryStepOnceWhenItIsBack) {
   EXPECT_TRUE(recorded.keeper.Retry());
   EXPECT_EQ(recorded.keeper.Waiting(), 0);
   PostgresStore plant(url);
+  ExpectWholeRun(plant, 20);
+}
+
+// A server that stops answering (SIGSTOP) in the middle of a run: every wait for it ends
+// within its time-out, the records wait in the station's own database, and they all go
+// once it answers again.
+TEST(RecordKeepingTest, AServerThatStopsAnsweringHoldsNothingUp) {
+  OwnServer server;
+  if (server.Url().empty()) {
+    ASSERT_FALSE(testing::PostgresRequired()) << "no PostgreSQL server could be started";
+    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
+  }
+  testing::TempFolder folder;
+  const fs::path data = folder.Path() / "HVT-7000";
+  fs::create_directories(data);
+  bool stopped = false;
+  {
+    StationStore stations(server.Url(), data.string(), 1000);
+    RecordedRun recorded(data, stations.Store(), stations.Forwarding());
+    recorded.Run(20, 7, [&] {
+      std::string error;
+      ASSERT_TRUE(stations.Forwarding()->HandOn(error)) << error;  // connected and current
+      stopped = server.Signal("STOP");
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(recorded.keeper.Retry()) << "the hand-on gave up instead of hanging";
+    EXPECT_GE(recorded.keeper.Waiting(), 14) << "13 steps and the end wait for the server";
+    EXPECT_NE(stations.ServerReason().find("did not answer"), std::string::npos)
+        << stations.ServerReason();
+  }  // the station closes (its background hand-on stops within the time-out too)
+  ASSERT_TRUE(server.Signal("CONT"));
+  StationStore stations(server.Url(), data.string(), 1000);
+  std::string error;
+  EXPECT_TRUE(stations.Forwarding()->HandOn(error)) << error;
+  EXPECT_EQ(stations.Store().Forwarding(), 0);
+  PostgresStore plant(server.Url());
   ExpectWholeRun(plant, 20);
 }
 
