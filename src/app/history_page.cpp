@@ -99,7 +99,7 @@ std::string StepCell(const records::StepRecord& s, int column) {
 class RunListModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
-  static constexpr int kColumns = 7;
+  static constexpr int kColumns = 8;
 
   void SetRuns(std::vector<records::StoredRun> runs) {
     beginResetModel();
@@ -118,7 +118,7 @@ class RunListModel : public QAbstractTableModel {
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     static const char* const kHeaders[kColumns] = {"Started", "Serial No.", "Procedure", "Operator",
-                                                   "Verdict", "Duration",   "Ended by"};
+                                                   "Verdict", "Duration",   "Ended by",  "Station"};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     return QString::fromLatin1(kHeaders[section]);
   }
@@ -142,8 +142,10 @@ class RunListModel : public QAbstractTableModel {
         return ToQt(records::HistoryVerdictText(*run));
       case 5:
         return ToQt(records::DurationText(*run));
-      default:
+      case 6:
         return ToQt(run->end.endedBy);
+      default:
+        return ToQt(run->run.stationName);
     }
   }
 

@@ -14,6 +14,7 @@
 #include "shell/window_texts.h"
 #include "single_instance.h"
 #include "station/session.h"
+#include "station_memory.h"
 #include "stop_signals.h"
 
 namespace {
@@ -33,10 +34,16 @@ struct StationOptions {
       QStringLiteral("ms"), QString::number(hvt::kDefaultFastGapMs)};
   QCommandLineOption store{
       QStringLiteral("store"),
-      QStringLiteral("Keep the run records in <store>: an SQLite file, or a PostgreSQL URL "
-                     "(postgresql://...) shared by a plant (default: results.db in the data "
+      QStringLiteral("Keep the run records in <store>: an SQLite file, or a PostgreSQL "
+                     "connection (postgresql://..., service=plant) shared by a plant (default: "
+                     "HVT_STORE, the settings file's records/store, or results.db in the data "
                      "folder)."),
       QStringLiteral("store")};
+  QCommandLineOption station{
+      QStringLiteral("station"),
+      QStringLiteral("The station's name in its run records (default: HVT_STATION, the settings "
+                     "file's records/station, or the host's name)."),
+      QStringLiteral("name")};
   QCommandLineOption requireSerial{
       QStringLiteral("require-serial"),
       QStringLiteral("Start only with the Serial No. of the unit under test filled in.")};
@@ -49,6 +56,7 @@ struct StationOptions {
     parser.addOption(fast);
     parser.addOption(fastGap);
     parser.addOption(store);
+    parser.addOption(station);
     parser.addOption(requireSerial);
   }
 };
@@ -104,10 +112,15 @@ int main(int argc, char* argv[]) {
     const int gapMs = options.isSet(stationOptions.fast)
                           ? std::max(0, options.value(stationOptions.fastGap).toInt())
                           : -1;
-    app::MainWindow window(DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
-                           app::FromQt(options.value(stationOptions.trace)), gapMs,
-                           {app::FromQt(options.value(stationOptions.store)),
-                            options.isSet(stationOptions.requireSerial), true});
+    // The command line first, then the environment, then the plant's settings file.
+    const records::RecordsSetting chosen =
+        records::ChooseRecordsSetting({app::FromQt(options.value(stationOptions.store)),
+                                       app::FromQt(options.value(stationOptions.station))},
+                                      app::StationMemory().RecordsSetting());
+    app::MainWindow window(
+        DefaultDataRoot(), app::FromQt(QCoreApplication::applicationFilePath()),
+        app::FromQt(options.value(stationOptions.trace)), gapMs,
+        {chosen.store, chosen.stationName, options.isSet(stationOptions.requireSerial), true});
     QObject::connect(&guard, &app::SingleInstance::raiseRequested, &window,
                      &app::MainWindow::RestoreAndRaise);
     CloseOnStopSignals(window);

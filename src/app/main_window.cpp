@@ -149,7 +149,8 @@ MainWindow::MainWindow(const std::string& dataRoot, const std::string& programFi
   recordsWaiting_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   recordsWaiting_->setContentsMargins(0, 0, 8, 0);
   statusBar()->addPermanentWidget(recordsWaiting_);
-  recordsKeeping_ = new RecordsKeeping(*station_, records.store, this, recordsWaiting_);
+  recordsKeeping_ =
+      new RecordsKeeping(*station_, records.store, records.station, this, recordsWaiting_);
   BuildRecentFiles();
   Render();
   // The procedure of the last session comes back while its file exists.
@@ -315,7 +316,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   recordsKeeping_->Retry();
-  if (FormCloseQuery(*station_, recordsKeeping_->Waiting())) {
+  if (FormCloseQuery(*station_, recordsKeeping_->Outstanding())) {
     event->accept();
   } else {
     event->ignore();

@@ -33,7 +33,8 @@ class RecordsKeeping;
 class StationMemory;
 
 struct RecordOptions {
-  std::string store;  // empty: results.db in the data folder
+  std::string store;    // empty: results.db in the data folder
+  std::string station;  // the station's name in its records; empty: the host's
   bool requireSerial = false;
   // Remember the port, the baud rate and the procedure files between sessions (the
   // station's own start; tests start without a memory unless they ask for one).

@@ -9,13 +9,14 @@
 
 namespace hvt::app {
 
-RecordsKeeping::RecordsKeeping(Station& station, const std::string& storeSetting, QWidget* window,
-                               QLabel* statusLabel)
+RecordsKeeping::RecordsKeeping(Station& station, const std::string& storeSetting,
+                               const std::string& stationName, QWidget* window, QLabel* statusLabel)
     : QObject(window), window_(window), statusLabel_(statusLabel) {
   store_ = std::make_unique<records::StationStore>(storeSetting, station.form.DataRoot);
   keeper_ = std::make_unique<records::RecordKeeper>(
       store_->Store(), [this](const std::string& why) { Report(why); });
-  recorder_ = std::make_unique<records::RunRecorder>(station, *keeper_, records::StationContext());
+  recorder_ = std::make_unique<records::RunRecorder>(station, *keeper_,
+                                                     records::StationContext(stationName));
   // Rows the records keep are not lost by Clear or a single run.
   station.run.OnRun.rowsStored = [this] { return keeper_->Waiting() == 0; };
   retryTimer_ = new QTimer(this);
@@ -36,7 +37,11 @@ void RecordsKeeping::Retry() {
 void RecordsKeeping::Render() {
   const int waiting = keeper_->Waiting();
   statusLabel_->setVisible(waiting > 0);
-  statusLabel_->setText(QStringLiteral("records waiting: %1").arg(waiting));
+  QString text = QStringLiteral("records waiting: %1").arg(waiting);
+  if (const std::string reason = store_->ServerReason(); waiting > 0 && !reason.empty()) {
+    text += QStringLiteral(" \u2014 server: ") + ToQt(reason);
+  }
+  statusLabel_->setText(text);
 }
 
 // Said once per outage and without waiting for an answer: the run goes on meanwhile.

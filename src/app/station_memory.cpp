@@ -10,6 +10,8 @@ namespace {
 const char* const kPortKey = "port/number";
 const char* const kBaudKey = "port/baudIndex";
 const char* const kRecentKey = "procedures/recent";
+const char* const kStoreKey = "records/store";
+const char* const kStationKey = "records/station";
 
 // An index read back only when it is one of the list's.
 void Recall(const QSettings& settings, const char* key, ChoiceList& list) {
@@ -23,6 +25,11 @@ void Recall(const QSettings& settings, const char* key, ChoiceList& list) {
 StationMemory::StationMemory()
     : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HVT-7000"),
                 QStringLiteral("station")) {}
+
+records::RecordsSetting StationMemory::RecordsSetting() const {
+  return {FromQt(settings_.value(QLatin1String(kStoreKey)).toString()),
+          FromQt(settings_.value(QLatin1String(kStationKey)).toString())};
+}
 
 void StationMemory::RecallPort(HvtForm& form) const {
   Recall(settings_, kPortKey, form.SetComPort);

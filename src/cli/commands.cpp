@@ -46,7 +46,9 @@ int Identify(Station& station, const LinkOptions& link, bool json, std::ostream&
     std::string text = failure.str();
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (json) {
-      out << nlohmann::json{{"error", text}}.dump() << "\n";
+      out << nlohmann::json{{"error", text}}.dump(-1, ' ', false,
+                                                  nlohmann::json::error_handler_t::replace)
+          << "\n";
     } else {
       out << text << "\n";
     }
@@ -58,7 +60,7 @@ int Identify(Station& station, const LinkOptions& link, bool json, std::ostream&
                           {"serial", form.SerialNumber},
                           {"firmware", form.FirmwareText},
                           {"extendedRanges", form.NewFirmware}}
-               .dump()
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
         << "\n";
   } else {
     out << "Model: " << form.ModelName << "\nSerial number: " << form.SerialNumber

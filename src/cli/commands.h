@@ -57,6 +57,7 @@ struct RunOptions {
   std::string dut = {};           // the unit's serial number, for the run's record
   std::string operatorName = {};  // who tests it
   std::string store = {};         // where the record goes; empty: results.db in the data folder
+  std::string station = {};       // the station's name in the record; empty: the host's
 };
 
 struct CheckOptions {

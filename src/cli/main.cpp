@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #ifdef HVT_RECORDS
+#include "records/records_setting.h"
 #include "results_command.h"
 #endif
 #ifdef HVT_PORTS_LIST
@@ -48,9 +49,12 @@ struct Arguments {
   CLI::App* runCommand = nullptr;
   CLI::App* send = nullptr;
   CLI::App* resultsCommand = nullptr;
+  CLI::App* pruneCommand = nullptr;
+  CLI::App* setAsideCommand = nullptr;
   CLI::App* portsCommand = nullptr;
 #ifdef HVT_RECORDS
   ResultsOptions results;
+  PruneOptions prune;
 #endif
 };
 
@@ -81,8 +85,12 @@ void DefineRun(CLI::App* runCommand, Arguments& a) {
   runCommand->add_option("--dut", run.dut, "serial number of the unit under test, for the record");
   runCommand->add_option("--operator", run.operatorName, "who tests, for the record");
   runCommand->add_option("--store", run.store,
-                         "keep the run's record in STORE: an SQLite file or a postgresql:// URL "
-                         "(default: results.db in the data folder)");
+                         "keep the run's record in STORE: an SQLite file or a PostgreSQL "
+                         "connection (postgresql://..., service=plant); default: $HVT_STORE, "
+                         "else results.db in the data folder");
+  runCommand->add_option("--station", run.station,
+                         "the station's name in the record (default: $HVT_STATION, else the "
+                         "host's name)");
 #endif
 }
 
@@ -91,8 +99,8 @@ void DefineResults(CLI::App& app, Arguments& a) {
   ResultsOptions& results = a.results;
   a.resultsCommand = app.add_subcommand("results", "print the stored runs and their steps");
   a.resultsCommand->add_option("--store", results.store,
-                               "an SQLite file or a postgresql:// URL (default: results.db in "
-                               "the data folder)");
+                               "an SQLite file or a PostgreSQL connection (default: $HVT_STORE, "
+                               "else results.db in the data folder)");
   a.resultsCommand->add_option(
       "--since", results.since,
       "runs started at or after TIME (ISO 8601: 2026-12-01, 2026-12-01T09:00 in local time, or\n"
@@ -100,6 +108,18 @@ void DefineResults(CLI::App& app, Arguments& a) {
   a.resultsCommand->add_option("--dut", results.dut, "one unit's serial number");
   a.resultsCommand->add_option("--format", results.format, "csv (default) or json (JSON lines)")
       ->check(CLI::IsMember({"csv", "json"}));
+
+  a.pruneCommand = app.add_subcommand("prune", "remove the runs started before a time");
+  a.pruneCommand
+      ->add_option("--before", a.prune.before,
+                   "runs started before TIME go, with their steps (ISO 8601, as "
+                   "results --since)")
+      ->required();
+  a.pruneCommand->add_option("--store", a.prune.store,
+                             "an SQLite file or a PostgreSQL connection (default: $HVT_STORE, "
+                             "else results.db in the data folder)");
+  a.setAsideCommand = app.add_subcommand(
+      "set-aside", "list the records a plant's server refused for good (JSON lines)");
 }
 #endif
 
@@ -158,12 +178,14 @@ int UsageError(const CLI::App& app, const Arguments& a, const CLI::ParseError& e
                        word == a.download->get_name() || word == a.runCommand->get_name() ||
                        word == a.send->get_name() ||
                        (a.resultsCommand && word == a.resultsCommand->get_name()) ||
+                       (a.pruneCommand && word == a.pruneCommand->get_name()) ||
+                       (a.setAsideCommand && word == a.setAsideCommand->get_name()) ||
                        (a.portsCommand && word == a.portsCommand->get_name());
     if (!known) {
       std::cerr << "hvtctl: unknown command '" << word
                 << "' (commands: identify, check, download, run, send"
-                << (a.resultsCommand ? ", results" : "") << (a.portsCommand ? ", ports" : "")
-                << ")\n";
+                << (a.resultsCommand ? ", results, prune, set-aside" : "")
+                << (a.portsCommand ? ", ports" : "") << ")\n";
       return kExitUsage;
     }
     break;
@@ -190,6 +212,12 @@ int Execute(const Arguments& a) {
   // Reading the records needs no port and no instrument.
   if (a.resultsCommand && *a.resultsCommand) {
     return Results(a.results, DefaultDataRoot(), std::cout, std::cerr);
+  }
+  if (a.pruneCommand && *a.pruneCommand) {
+    return Prune(a.prune, DefaultDataRoot(), std::cout, std::cerr);
+  }
+  if (a.setAsideCommand && *a.setAsideCommand) {
+    return SetAside(DefaultDataRoot(), std::cout, std::cerr);
   }
 #endif
   SystemClock clock;
@@ -247,6 +275,17 @@ int main(int argc, char* argv[]) {
       return UsageError(app, arguments, error, argc, argv);
     }
     arguments.run.single = arguments.mode == "single";
+#ifdef HVT_RECORDS
+    // The command line first, then the environment a plant set for every station.
+    const hvt::records::RecordsSetting run =
+        hvt::records::ChooseRecordsSetting({arguments.run.store, arguments.run.station}, {});
+    arguments.run.store = run.store;
+    arguments.run.station = run.stationName;
+    arguments.results.store =
+        hvt::records::ChooseRecordsSetting({arguments.results.store, ""}, {}).store;
+    arguments.prune.store =
+        hvt::records::ChooseRecordsSetting({arguments.prune.store, ""}, {}).store;
+#endif
     arguments.run.continueOnHold = arguments.onHold == "continue";
     return Execute(arguments);
   } catch (const std::exception& error) {

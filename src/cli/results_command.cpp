@@ -1,34 +1,41 @@
 #include "results_command.h"
 
+#include <filesystem>
+
 #include "commands.h"
 #include "records/export.h"
 #include "records/instant.h"
 #include "records/station_store.h"
 
 namespace hvt::cli {
+namespace {
+
+constexpr const char* kTimeExamples =
+    " is no time (2026-12-13, 2026-12-13T09:00, 2026-12-13T09:00:00+05:00)\n";
+
+}  // namespace
 
 int Results(const ResultsOptions& options, const std::string& dataRoot, std::ostream& out,
             std::ostream& err) {
   // A time with an offset is that instant; one without is the station's local time.
   const std::optional<std::string> since = records::InstantFilterText(options.since);
   if (!since) {
-    err << "hvtctl: --since " << options.since
-        << " is no time (2026-12-13, 2026-12-13T09:00, 2026-12-13T09:00:00+05:00)\n";
+    err << "hvtctl: --since " << options.since << kTimeExamples;
     return kExitUsage;
   }
-  records::StationStore stations(options.store, dataRoot);
-  records::RecordStore& store = stations.Reader();
+  const std::string where = records::StoreDescription(options.store, dataRoot);
+  std::unique_ptr<records::RecordStore> store = records::OpenReader(options.store, dataRoot);
   std::vector<records::StoredRun> runs;
   std::string error;
-  if (!store.Runs({.since = *since, .dutSerial = options.dut}, runs, error)) {
-    err << "hvtctl: cannot read the results in " << stations.Description() << ": " << error << "\n";
+  if (!store->Runs({.since = *since, .dutSerial = options.dut}, runs, error)) {
+    err << "hvtctl: cannot read the results in " << where << ": " << error << "\n";
     return kExitLink;
   }
   std::vector<records::ExportedRun> exported;
   exported.reserve(runs.size());
   for (records::StoredRun& run : runs) {
     records::ExportedRun entry{std::move(run), {}};
-    if (!store.Steps(entry.run.run.runId, entry.steps, error)) {
+    if (!store->Steps(entry.run.run.runId, entry.steps, error)) {
       err << "hvtctl: cannot read the steps of run " << entry.run.run.runId << ": " << error
           << "\n";
       return kExitLink;
@@ -40,6 +47,42 @@ int Results(const ResultsOptions& options, const std::string& dataRoot, std::ost
   } else {
     records::WriteCsv(exported, out);
   }
+  return kExitOk;
+}
+
+int Prune(const PruneOptions& options, const std::string& dataRoot, std::ostream& out,
+          std::ostream& err) {
+  const std::optional<std::string> before = records::InstantFilterText(options.before);
+  if (!before || before->empty()) {
+    err << "hvtctl: --before " << options.before << kTimeExamples;
+    return kExitUsage;
+  }
+  const std::string where = records::StoreDescription(options.store, dataRoot);
+  std::unique_ptr<records::RecordStore> store = records::OpenReader(options.store, dataRoot);
+  records::PruneCounts counts;
+  std::string error;
+  if (!store->Prune(*before, counts, error)) {
+    err << "hvtctl: cannot remove runs from " << where << ": " << error << "\n";
+    return kExitLink;
+  }
+  out << "Removed " << counts.runs << " runs and their " << counts.steps << " steps from " << where
+      << "\n";
+  return kExitOk;
+}
+
+int SetAside(const std::string& dataRoot, std::ostream& out, std::ostream& err) {
+  const std::string path = records::StoreDescription("", dataRoot);
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) return kExitOk;  // nothing kept, nothing aside
+  records::SqliteStore local(path, true);
+  std::vector<records::SqliteStore::SetAsideRecord> aside;
+  std::string error;
+  if (!local.Ready() || !local.SetAsideRecords(aside, error)) {
+    err << "hvtctl: cannot read " << path << ": " << (local.Ready() ? error : local.OpenError())
+        << "\n";
+    return kExitLink;
+  }
+  records::WriteSetAside(aside, out);
   return kExitOk;
 }
 

@@ -1,4 +1,5 @@
-// hvtctl results: the stored runs and their steps as CSV or JSON lines.
+// hvtctl results: the stored runs and their steps as CSV or JSON lines; hvtctl prune: old
+// runs removed; hvtctl set-aside: the records a plant's server refused for good.
 #pragma once
 
 #include <ostream>
@@ -15,5 +16,16 @@ struct ResultsOptions {
 
 int Results(const ResultsOptions& options, const std::string& dataRoot, std::ostream& out,
             std::ostream& err);
+
+struct PruneOptions {
+  std::string store;
+  std::string before;  // ISO 8601 date or time: the runs started before it go
+};
+
+int Prune(const PruneOptions& options, const std::string& dataRoot, std::ostream& out,
+          std::ostream& err);
+
+// The station's own database's records set aside, one JSON object per line.
+int SetAside(const std::string& dataRoot, std::ostream& out, std::ostream& err);
 
 }  // namespace hvt::cli

@@ -6,6 +6,7 @@
 
 #include "command_support.h"
 #include "common/number_text.h"
+#include "common/utf8_text.h"
 #include "designer/step_record.h"
 #include "files/file_frame.h"
 #include "files/result_file.h"
@@ -40,14 +41,15 @@ std::string ResultLine(const StepResult& result) {
 }
 
 // A result row as one JSON object: loop, step, name, function, the three readings and the
-// verdict as the table shows them.
+// verdict as the table shows them (a Latin-1 step name read as such: JSON is UTF-8).
 std::string ResultJson(const StepResult& result) {
+  const auto cell = [&result](int column) { return ValidUtf8(result.Cell(column)); };
   return nlohmann::json{
-      {"loop", result.Cell(kResultLoop)},          {"step", result.Cell(kResultStep)},
-      {"name", result.Cell(kResultStepName)},      {"function", result.Cell(kResultFunction)},
-      {"first", result.Cell(kResultFirstReading)}, {"second", result.Cell(kResultSecondReading)},
-      {"time", result.Cell(kResultTime)},          {"verdict", result.judgement}}
-      .dump();
+      {"loop", cell(kResultLoop)},          {"step", cell(kResultStep)},
+      {"name", cell(kResultStepName)},      {"function", cell(kResultFunction)},
+      {"first", cell(kResultFirstReading)}, {"second", cell(kResultSecondReading)},
+      {"time", cell(kResultTime)},          {"verdict", result.judgement}}
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // The step's test time and some slack: a test that says nothing for longer is lost.
@@ -73,6 +75,15 @@ class RunSession {
         err_(err) {}
 
   int Go(const LinkOptions& link) {
+    // Text for the record is checked before the tester is touched: records take UTF-8.
+    for (const auto& [option, text] : {std::pair{"--dut", &options_.dut},
+                                       {"--operator", &options_.operatorName},
+                                       {"--station", &options_.station}}) {
+      if (!IsValidUtf8(*text)) {
+        err_ << "hvtctl: " << option << " is not UTF-8 text\n";
+        return kExitUsage;
+      }
+    }
     if (!ResultPathFree()) return kExitLink;
     if (!LoadFile(station_, options_.file, err_)) return kExitLink;
     link_.AbortRequested = [this] { return stop_ != 0; };
@@ -169,14 +180,25 @@ class RunSession {
                << why << "); the run goes on and its records wait\n";
         },
         store_->Forwarding());
-    recorder_ =
-        std::make_unique<records::RunRecorder>(station_.core, *keeper_, records::StationContext());
+    recorder_ = std::make_unique<records::RunRecorder>(station_.core, *keeper_,
+                                                       records::StationContext(options_.station));
   }
-  // False when records could not be stored by the end.
+  // False when records could not be stored by the end: those the station's store did not
+  // take, or those still waiting in it for the plant's server (sent by the next run).
   bool RecordsStored() {
     if (!keeper_ || keeper_->Retry()) return true;
-    err_ << "hvtctl: " << keeper_->Waiting() << " records of this run are not stored in "
-         << store_->Description() << "\n";
+    if (const int unwritten = keeper_->Unwritten(); unwritten > 0) {
+      err_ << "hvtctl: " << unwritten << " records of this run are not stored in "
+           << store_->Description() << "\n";
+    }
+    if (const int waiting = store_->Store().Forwarding(); waiting > 0) {
+      err_ << "hvtctl: " << waiting << " records wait in the station's database "
+           << store_->LocalPath() << " for " << store_->Description();
+      if (const std::string reason = store_->ServerReason(); !reason.empty()) {
+        err_ << " (server: " << reason << ")";
+      }
+      err_ << "\n";
+    }
     return false;
   }
   std::unique_ptr<records::StationStore> store_;

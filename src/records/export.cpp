@@ -1,5 +1,8 @@
 #include "records/export.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "records/record_json.h"
 #include "records/schema.h"
 
@@ -16,6 +19,7 @@ const std::vector<std::string> kHeader = {"run_id",
                                           "dut_serial",
                                           "operator",
                                           "station_host",
+                                          "station_name",
                                           "software",
                                           "source_revision",
                                           "instrument_model",
@@ -46,7 +50,18 @@ const std::vector<std::string> kHeader = {"run_id",
                                           "second_reading",
                                           "test_time",
                                           "verdict",
-                                          "judged_at"};
+                                          "judged_at",
+                                          "test_value_si",
+                                          "test_value_unit",
+                                          "hi_set_si",
+                                          "hi_set_unit",
+                                          "lo_set_si",
+                                          "lo_set_unit",
+                                          "first_reading_si",
+                                          "first_reading_unit",
+                                          "second_reading_si",
+                                          "second_reading_unit",
+                                          "test_time_s"};
 
 void WriteRow(const std::vector<std::string>& fields, std::ostream& out) {
   for (size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << CsvField(fields[i]);
@@ -63,6 +78,7 @@ std::vector<std::string> RunFields(const StoredRun& stored) {
           r.dutSerial,
           r.operatorName,
           r.stationHost,
+          r.stationName,
           r.softwareVersion,
           r.sourceRevision,
           r.instrumentModel,
@@ -85,7 +101,20 @@ std::vector<std::string> StepFields(const StepRecord& step) {
 
 }  // namespace
 
-std::string CsvField(const std::string& text) {
+std::string SpreadsheetSafe(const std::string& text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string::npos) {
+    return text;
+  }
+  // A number ("-0.5") and a dash filler ("----") are no formula: kept as they are.
+  if (text.find_first_not_of('-') == std::string::npos) return text;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  if (end && *end == '\0' && text.front() != '\t' && text.front() != '\r') return text;
+  return "'" + text;
+}
+
+std::string CsvField(const std::string& cell) {
+  const std::string text = SpreadsheetSafe(cell);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {
@@ -122,7 +151,16 @@ void WriteJsonLines(const std::vector<ExportedRun>& runs, std::ostream& out) {
       entry.erase("runId");
       json["steps"].push_back(std::move(entry));
     }
-    out << json.dump() << "\n";
+    out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  }
+}
+
+void WriteSetAside(const std::vector<SqliteStore::SetAsideRecord>& records, std::ostream& out) {
+  for (const SqliteStore::SetAsideRecord& aside : records) {
+    nlohmann::json json{{"key", aside.key}, {"setAsideAt", aside.at}, {"reason", aside.reason}};
+    json["record"] = nlohmann::json::parse(aside.record, nullptr, false);
+    if (json["record"].is_discarded()) json["record"] = aside.record;
+    out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   }
 }
 

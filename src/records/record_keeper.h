@@ -26,6 +26,8 @@ class RecordKeeper {
   bool Retry();
   // Records not yet where they belong: waiting in memory, or in the outbox for the server.
   int Waiting() const;
+  // Records the store has not taken yet (kept in memory meanwhile).
+  int Unwritten() const { return static_cast<int>(waiting_.size()); }
 
  private:
   bool WriteWaiting();

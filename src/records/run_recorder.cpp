@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 
+#include "common/utf8_text.h"
 #include "files/procedure_file.h"
 #include "instrument/vocabulary.h"
 #include "records/instant.h"
@@ -57,10 +58,36 @@ std::string RandomId() {
   return text;
 }
 
+// Records take UTF-8 only: a serial number, an operator or a step name that came in as
+// other bytes (a Latin-1 procedure file) is kept as those bytes read as Latin-1.
+RunRecord WithValidText(RunRecord r) {
+  for (std::string* text :
+       {&r.stationHost, &r.stationName, &r.operatorName, &r.dutSerial, &r.instrumentModel,
+        &r.instrumentSerial, &r.instrumentFirmware, &r.procedureName}) {
+    *text = ValidUtf8(*text);
+  }
+  return r;
+}
+StepRecord WithValidText(StepRecord s) {
+  for (std::string* text :
+       {&s.stepName, &s.function, &s.freq, &s.testValue, &s.hiSet, &s.loSet, &s.ref, &s.ramp,
+        &s.timer, &s.arc, &s.passHold, &s.failMode, &s.maxHold, &s.ground, &s.firstReading,
+        &s.secondReading, &s.testTime, &s.verdict}) {
+    *text = ValidUtf8(*text);
+  }
+  return s;
+}
+
 }  // namespace
 
-RecorderContext StationContext() {
-  return {HostName(), std::string(kStationVersion), HVT_SOURCE_REVISION, NowInstantText, RandomId};
+RecorderContext StationContext(const std::string& stationName) {
+  const std::string host = HostName();
+  return {host,
+          stationName.empty() ? host : stationName,
+          std::string(kStationVersion),
+          HVT_SOURCE_REVISION,
+          NowInstantText,
+          RandomId};
 }
 
 std::string EndedByText(RunEnd why) {
@@ -119,6 +146,7 @@ void RunRecorder::Started() {
   record.runId = context_.newId();
   record.startedAt = context_.now();
   record.stationHost = context_.stationHost;
+  record.stationName = context_.stationName;
   record.softwareVersion = context_.softwareVersion;
   record.sourceRevision = context_.sourceRevision;
   record.operatorName = form.OperatorEdit.text;
@@ -133,7 +161,7 @@ void RunRecorder::Started() {
   runId_ = record.runId;
   seq_ = 0;
   lastRow_ = 0;
-  keeper_.Keep(std::move(record));
+  keeper_.Keep(WithValidText(std::move(record)));
 }
 
 void RunRecorder::KeepRow(const StepResult& result) {
@@ -164,7 +192,7 @@ void RunRecorder::KeepRow(const StepResult& result) {
   step.verdict = result.judgement;
   step.judgedAt = context_.now();
   lastRow_ = result.row;
-  keeper_.Keep(std::move(step));
+  keeper_.Keep(WithValidText(std::move(step)));
 }
 
 void RunRecorder::Ended(RunEnd why) {

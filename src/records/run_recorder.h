@@ -16,14 +16,16 @@ namespace hvt::records {
 // What a record says of the station itself, and the clock and names it uses.
 struct RecorderContext {
   std::string stationHost;
+  std::string stationName;
   std::string softwareVersion;
   std::string sourceRevision;
   std::function<std::string()> now;    // an instant in UTC (records/instant)
   std::function<std::string()> newId;  // a run id no other run has
 };
 
-// The station's own context: its host name, version and build, the clock, random ids.
-RecorderContext StationContext();
+// The station's own context: its host name, its name (`stationName`, or else the host's),
+// version and build, the clock, random ids.
+RecorderContext StationContext(const std::string& stationName = "");
 
 class RunRecorder {
  public:

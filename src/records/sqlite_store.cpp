@@ -18,7 +18,7 @@ constexpr const char* kOutboxTable =
 constexpr const char* kSetAsideTable =
     "CREATE TABLE IF NOT EXISTS set_aside (key INTEGER PRIMARY KEY, set_aside_at TEXT NOT NULL, "
     "reason TEXT NOT NULL, record TEXT NOT NULL)";
-constexpr const char* kNoSuchStore = "the results store %1 does not exist";
+constexpr const char* kNoSuchStore = "the file does not exist";
 
 std::string Message(sqlite3* db) {
   return db ? sqlite3_errmsg(db) : "out of memory";
@@ -126,7 +126,7 @@ bool SqliteStore::Open(std::string& error) {
   if (!db) {
     std::error_code ignored;
     if (!writer && !std::filesystem::exists(path_, ignored)) {
-      error = std::string(kNoSuchStore).replace(std::string(kNoSuchStore).find("%1"), 2, path_);
+      error = kNoSuchStore;
       return false;
     }
     const int flags = writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
@@ -163,7 +163,9 @@ bool SqliteStore::Write(const Record& record, std::string& error) {
   bool written = Run(db_, WriteStatement(record), WriteValues(record), error);
   if (written && withOutbox_) {
     written =
-        Run(db_, "INSERT INTO outbox (record) VALUES ($1)", {RecordToJson(record).dump()}, error);
+        Run(db_, "INSERT INTO outbox (record) VALUES ($1)",
+            {RecordToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)},
+            error);
   }
   if (written && Execute(db_, "COMMIT", error)) return true;
   std::string ignored;

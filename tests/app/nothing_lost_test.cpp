@@ -128,7 +128,7 @@ void NothingLostTest::clearAndASingleStartAskOverRowsNotKept() {
   testing::SimProcess sim(HVT_SIM_PROGRAM, root + "/ports", {"--port", "1", "--speed", "20"});
   QVERIFY(sim.WaitFor(root + "/ports/COM1"));
   // A store that cannot be written: the rows are kept nowhere but on screen.
-  MainWindow window(root, "", "", -1, {"/proc/none/results.db", false, false});
+  MainWindow window(root, "", "", -1, {"/proc/none/results.db", "", false, false});
   window.show();
   BoxAnswerer cancel(QMessageBox::Cancel);
   window.findChild<QAction*>(QStringLiteral("SerialPortMenu"))->trigger();
@@ -162,7 +162,7 @@ void NothingLostTest::thePortAndTheProcedureAreRememberedAfterARestart() {
   QVERIFY(sim.WaitFor(root + "/ports/COM2"));
   const std::string procedure = home.filePath(QStringLiteral("line7_ProDes.txt")).toStdString();
   {
-    MainWindow window(root, "", "", -1, {"", false, true});
+    MainWindow window(root, "", "", -1, {"", "", false, true});
     window.show();
     window.findChild<QAction*>(QStringLiteral("SerialPortMenu"))->trigger();
     window.findChild<QComboBox*>(QStringLiteral("SetComPort"))->setCurrentIndex(1);
@@ -178,7 +178,7 @@ void NothingLostTest::thePortAndTheProcedureAreRememberedAfterARestart() {
     QCOMPARE(window.Form().ProcedurePath, procedure);
     window.Handle(ReleaseInstrument);
   }
-  MainWindow restarted(root, "", "", -1, {"", false, true});
+  MainWindow restarted(root, "", "", -1, {"", "", false, true});
   QCOMPARE(restarted.Form().SetComPort.index, 1);
   QCOMPARE(restarted.Form().BaudRate.index, 0);
   QVERIFY2(!restarted.TheStation().link.Connected(), "Ok is still needed");

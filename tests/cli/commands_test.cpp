@@ -228,6 +228,15 @@ TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitLink);
 }
 
+// A serial number that is not UTF-8 is refused before the tester is touched.
+TEST_F(CommandsTest, RunRefusesRecordTextThatIsNotUtf8) {
+  RunOptions options{File("p_ProDes.txt", kProcedure), false, 1, true, ""};
+  options.dut = "\xff\xfe";
+  EXPECT_EQ(cli::RunProcedure(*station, {1, 115200}, options, stop, out, err), kExitUsage);
+  EXPECT_EQ(err.str(), "hvtctl: --dut is not UTF-8 text\n");
+  EXPECT_FALSE(station->link.Connected());
+}
+
 TEST_F(CommandsTest, RunWithJsonPrintsOneObjectPerRowAndNothingElse) {
   RunOptions options{File("p_ProDes.txt", kProcedure), false, 2, true, ""};
   options.json = true;

@@ -6,14 +6,17 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "designer/step_record.h"
 #include "download/download.h"
+#include "program_process.h"
 #include "records/run_recorder.h"
 #include "records/station_store.h"
 #include "run/run_control.h"
 #include "sim/instrument.h"
+#include "sim_process.h"
 #include "station/step_timer.h"
 #include "store_fixture.h"
 
@@ -216,6 +219,43 @@ TEST(RecordKeepingTest, AServerThatStopsAnsweringHoldsNothingUp) {
   EXPECT_EQ(stations.Store().Forwarding(), 0);
   PostgresStore plant(server.Url());
   ExpectWholeRun(plant, 20);
+}
+
+// hvtctl run against hvt7000-sim with a plant's server that does not answer: the run goes
+// on, hvtctl ends within its time-outs, says how many records wait in the station's
+// database and exits 2; the records are in the outbox for the next run to send.
+TEST(RecordKeepingTest, HvtctlEndsWithRecordsWaitingWhenTheServerDoesNotAnswer) {
+  OwnServer server;
+  if (server.Url().empty()) {
+    ASSERT_FALSE(testing::PostgresRequired()) << "no PostgreSQL server could be started";
+    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
+  }
+  testing::TempFolder home;
+  const fs::path ports = home.Path() / "HVT-7000" / "ports";
+  testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "5"});
+  ASSERT_TRUE(sim.WaitFor(ports / "COM5"));
+  const fs::path procedure = home.Path() / "two_ProDes.txt";
+  std::ofstream(procedure)
+      << "**********ProDesStep**********\n"
+         "Step Step_Name Function Freq.(Hz) Test_Value Unit Hi_Set Unit Lo_Set Unit Ref Unit "
+         "Ramp(S) Timer(S) ARC_Mode ARC_Value(mA) Pass_Hold Fail_Mode Max_Hold Ground\n"
+         "1 Hipot ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.1 1 Off (null) Off Continue Off Off\n"
+         "2 Hipot ACW 50 1.500 KV 5 mA 0.5 mA 0 mA 0.1 1 Off (null) Off Continue Off Off\n"
+         "**********END**********\n";
+  ASSERT_TRUE(server.Signal("STOP"));
+  const fs::path err = home.Path() / "err.txt";
+  testing::ProgramProcess tool("HOME=" + home.Path().string() + " exec " + HVTCTL_PROGRAM +
+                               " --fast run --port 5 --dut 4711 --store '" + server.Url() + "' " +
+                               procedure.string() + " >/dev/null 2>" + err.string());
+  const int status = tool.Wait();
+  ASSERT_TRUE(server.Signal("CONT"));
+  EXPECT_EQ(status, 2) << testing::ReadAll(err);
+  // The run, its two steps and its end wait, and the message says where and why.
+  EXPECT_NE(testing::ReadAll(err).find("hvtctl: 4 records wait in the station's database"),
+            std::string::npos)
+      << testing::ReadAll(err);
+  SqliteStore local((home.Path() / "HVT-7000" / "results.db").string(), true);
+  EXPECT_EQ(local.Forwarding(), 4);
 }
 
 }  // namespace

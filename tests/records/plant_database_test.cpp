@@ -255,7 +255,7 @@ TEST(PlantDatabase, AReaderDoesNotCreateAFileStore) {
   std::vector<StoredRun> runs;
   std::string error;
   EXPECT_FALSE(reader->Runs({}, runs, error));
-  EXPECT_EQ(error, "the results store " + typo + " does not exist");
+  EXPECT_EQ(error, "the file does not exist");
   EXPECT_FALSE(std::filesystem::exists(typo));
 }
 

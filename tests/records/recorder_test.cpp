@@ -38,7 +38,11 @@ class RecorderTest : public testing::StoreTest {
     ASSERT_TRUE(simulated->ConnectPort());
     keeper = std::make_unique<RecordKeeper>(
         Store(), [this](const std::string& why) { reports.push_back(why); });
-    RecorderContext context{"bench-3", "1.0", "abc1234", [this] { return Now(); },
+    RecorderContext context{"bench-3",
+                            "line-3",
+                            "1.0",
+                            "abc1234",
+                            [this] { return Now(); },
                             [this] { return "run-" + std::to_string(++runs); }};
     recorder = std::make_unique<RunRecorder>(simulated->station, *keeper, context);
   }
@@ -258,7 +262,11 @@ TEST(StopWithALockedStoreTest, TheTestGoesOffBeforeAnyRecordIsTried) {
   ASSERT_TRUE(simulated.ConnectPort());
   LockableStore store(events);
   RecordKeeper keeper(store, [](const std::string&) {});
-  RecorderContext context{"bench-3", "1.0", "abc1234", [] { return "2026-12-12T10:00:00Z"; },
+  RecorderContext context{"bench-3",
+                          "line-3",
+                          "1.0",
+                          "abc1234",
+                          [] { return "2026-12-12T10:00:00Z"; },
                           [] { return std::string("run-1"); }};
   RunRecorder recorder(simulated.station, keeper, context);
   HvtForm& form = simulated.form;

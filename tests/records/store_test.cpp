@@ -96,6 +96,31 @@ TEST_P(StoreTest, KeepsEachRecordOnceAndGivesItBack) {
   EXPECT_EQ(runs[0].run.runId, "run-1");
 }
 
+// Old runs go with their steps, in one go; newer ones stay whole.
+TEST_P(StoreTest, PruneRemovesOldRunsWithTheirSteps) {
+  std::string error;
+  for (const auto& [id, started] : {std::pair{"old-1", "2026-11-01T08:00:00.000Z"},
+                                    {"old-2", "2026-11-15T08:00:00.000Z"},
+                                    {"new", "2026-12-12T08:00:00.000Z"}}) {
+    ASSERT_TRUE(Store().Write(SampleRun(id, started, "4711"), error)) << error;
+    ASSERT_TRUE(Store().Write(SampleStep(id, 1, "PASS"), error)) << error;
+    ASSERT_TRUE(Store().Write(SampleStep(id, 2, "PASS"), error)) << error;
+  }
+  PruneCounts counts;
+  ASSERT_TRUE(Store().Prune("2026-12-01T00:00:00.000Z", counts, error)) << error;
+  EXPECT_EQ(counts.runs, 2);
+  EXPECT_EQ(counts.steps, 4);
+  std::vector<StoredRun> runs;
+  ASSERT_TRUE(Store().Runs({}, runs, error)) << error;
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].run.runId, "new");
+  std::vector<StepRecord> steps;
+  ASSERT_TRUE(Store().Steps("old-1", steps, error)) << error;
+  EXPECT_TRUE(steps.empty());
+  ASSERT_TRUE(Store().Steps("new", steps, error)) << error;
+  EXPECT_EQ(steps.size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          testing::StoreKindName);

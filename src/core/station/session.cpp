@@ -147,12 +147,22 @@ void ReadExeDateTime(HvtForm& form, const std::string& programFile) {
       std::chrono::time_point_cast<std::chrono::seconds>(system)));
 }
 
-std::string RecordsWaitingQuestion(int recordsWaiting) {
-  return std::to_string(recordsWaiting) +
-         " test records are not stored yet and are lost when the station quits. Quit anyway ?";
+std::string RecordsWaitingQuestion(RecordsOutstanding records) {
+  std::string question;
+  if (records.unstored > 0) {
+    question += std::to_string(records.unstored) +
+                " test records are not stored yet and are lost when the station quits. ";
+  }
+  if (records.forServer > 0) {
+    question += std::to_string(records.forServer) +
+                " test records wait in the station's database for the plant's server; they are "
+                "sent when the station runs again. ";
+  }
+  return question + "Quit anyway ?";
 }
 
-bool FormCloseQuery(Station& station, int recordsWaiting) {
+bool FormCloseQuery(Station& station, RecordsOutstanding records) {
+  const bool recordsWaiting = records.unstored > 0 || records.forServer > 0;
   HvtForm& form = station.form;
   if (form.ProDesSaveBtn.enabled) {
     form.ui.ShowBox(form.WarningCaption, std::string(kNotSavedMessage), BoxIcon::Warning,
@@ -161,12 +171,12 @@ bool FormCloseQuery(Station& station, int recordsWaiting) {
     return false;
   }
   const std::string question =
-      recordsWaiting > 0 ? RecordsWaitingQuestion(recordsWaiting) : std::string(kSureToQuitMessage);
+      recordsWaiting ? RecordsWaitingQuestion(records) : std::string(kSureToQuitMessage);
   // The run goes on while the question waits; what it reports meanwhile comes after.
   form.QuitQuestionOpen = true;
   const BoxAnswer answer =
       form.ui.ShowBox(form.WarningCaption, question,
-                      recordsWaiting > 0 ? BoxIcon::Warning : BoxIcon::None, BoxButtons::OkCancel);
+                      recordsWaiting ? BoxIcon::Warning : BoxIcon::None, BoxButtons::OkCancel);
   form.QuitQuestionOpen = false;
   if (answer != BoxAnswer::Ok) {
     ShowHeldWarnings(form);

@@ -22,10 +22,17 @@ void InitSession(Station& station, const SessionPaths& paths);
 // ExeDateTime := the file's modification time as yyyy/MM/dd-HH:mm:ss, or empty.
 void ReadExeDateTime(HvtForm& form, const std::string& programFile);
 
-// The close query; true when the window may close. With test records not yet stored the
-// question says how many would be lost.
-bool FormCloseQuery(Station& station, int recordsWaiting = 0);
-std::string RecordsWaitingQuestion(int recordsWaiting);
+// Test records not where they belong yet: those the store has not taken (lost when the
+// station quits) and those kept in the station's database for a plant's server (sent when
+// the station next runs).
+struct RecordsOutstanding {
+  int unstored = 0;
+  int forServer = 0;
+};
+// The close query; true when the window may close. With test records outstanding the
+// question says how many, and what becomes of them.
+bool FormCloseQuery(Station& station, RecordsOutstanding records = {});
+std::string RecordsWaitingQuestion(RecordsOutstanding records);
 
 // The station is ended from outside (a logout, a shutdown, a signal): no question, a test
 // still running is turned off and the instrument handed back.
