@@ -18,42 +18,7 @@ namespace {
 
 using namespace hvt;
 
-records::RecordStore* FilledStore(bool postgres) {
-  static std::unique_ptr<records::RecordStore> stores[2];
-  std::unique_ptr<records::RecordStore>& store = stores[postgres ? 1 : 0];
-  if (store) return store.get();
-  if (postgres) {
-    const char* url = std::getenv("HVT_BENCH_PG_URL");
-    if (!url || !*url) return nullptr;
-    store = std::make_unique<records::PostgresStore>(url);
-  } else {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("hvt-history-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    store = std::make_unique<records::SqliteStore>((folder / "results.db").string());
-  }
-  std::string error;
-  if (!bench::FillHistory(*store, error)) {
-    std::fprintf(stderr, "filling the store: %s\n", error.c_str());
-    store.reset();
-  }
-  return store.get();
-}
-
-template <typename Ask>
-void Measure(benchmark::State& state, Ask ask) {
-  records::RecordStore* store = FilledStore(state.range(0) == 1);
-  if (!store) {
-    state.SkipWithError("no store (HVT_BENCH_PG_URL names no empty PostgreSQL database)");
-    for (auto _ : state) {
-    }
-    return;
-  }
-  for (auto _ : state) {
-    std::string error;
-    if (!ask(*store, error)) state.SkipWithError(error.c_str());
-  }
-}
+using bench::Measure;
 
 void BM_NewestRuns(benchmark::State& state) {
   Measure(state, [](records::RecordStore& store, std::string& error) {

@@ -1,16 +1,23 @@
-// A store filled with a plant's year: 100,000 runs of three procedures, four judged steps
-// each, about 1 % of the units tested again after a failure. Written with multi-row inserts
-// in one transaction through the store's own connection, SQLite and PostgreSQL alike.
+// A store filled with a plant's year: 100,000 runs of three procedures on four stations, four
+// judged steps each, about 1 % of the units tested again after a failure. Written with multi-row
+// inserts in one transaction through the store's own connection, SQLite and PostgreSQL alike.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "records/postgres_store.h"
 #include "records/record_store.h"
 #include "records/schema.h"
+#include "records/sqlite_store.h"
 
 namespace hvt::bench {
 
@@ -25,7 +32,7 @@ inline std::string RunTime(int i, int plusSeconds = 0) {
   const year_month_day date{day};
   const hh_mm_ss time{at - day};
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld.000+00:00",
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld.000Z",
                 static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                 static_cast<unsigned>(date.day()), static_cast<long>(time.hours().count()),
                 static_cast<long>(time.minutes().count()),
@@ -76,6 +83,13 @@ inline bool FillHistory(records::RecordStore& store, std::string& error) {
       failed = failed || fail;
       char text[16];
       std::snprintf(text, sizeof text, "%.2f mA", reading);
+      records::StepRecord record;
+      record.testValue = "1.500 KV";
+      record.hiSet = "3.50 mA";
+      record.loSet = "0.50 mA";
+      record.firstReading = "1.500 kV";
+      record.secondReading = text;
+      record.testTime = "1.0 S";
       steps.push_back({id,
                        static_cast<long long>(step),
                        1LL,
@@ -99,17 +113,67 @@ inline bool FillHistory(records::RecordStore& store, std::string& error) {
                        "1.0 S",
                        fail ? "FAIL" : "PASS",
                        RunTime(i, step * 3)});
+      for (records::Value& number : records::StepNumbers(record)) {
+        steps.back().push_back(std::move(number));
+      }
     }
-    runs.push_back({id, started, "bench", "1.0", "x", "op", serial, "HVT-7240", "SIM", "V3.05",
-                    procedures[i % 3], std::string(64, '0'), "sequence", 1LL, RunTime(i, 14),
-                    "completed", failed ? "FAIL" : "PASS"});
+    // Four stations, one line each.
+    const std::string station = "line-" + std::to_string(i % 4 + 1);
+    runs.push_back({id, started, "bench", station, "1.0", "x", "op", serial, "HVT-7240", "SIM",
+                    "V3.05", procedures[i % 3], std::string(64, '0'), "sequence", 1LL,
+                    RunTime(i, 14), "completed", failed ? "FAIL" : "PASS"});
   }
   const std::string runColumns = std::string(records::kRunColumns) + ", " + records::kRunEndColumns;
   return store.Select("BEGIN", {}, ignored, error) &&
          InsertRows(store, "runs", runColumns, records::kRunColumnCount + 3, runs, error) &&
-         InsertRows(store, "steps", records::kStepColumns, records::kStepColumnCount, steps,
-                    error) &&
-         store.Select("COMMIT", {}, ignored, error) && store.Select("ANALYZE", {}, ignored, error);
+         InsertRows(store, "steps",
+                    std::string(records::kStepColumns) + ", " + records::kStepNumberColumns,
+                    records::kStepColumnCount + records::kStepNumberColumnCount, steps, error) &&
+         store.Select("COMMIT", {}, ignored, error) &&
+         // As the server's autovacuum leaves a table: its visibility map set for index-only
+         // scans.
+         store.Select(dynamic_cast<records::PostgresStore*>(&store) ? "VACUUM ANALYZE" : "ANALYZE",
+                      {}, ignored, error);
+}
+
+// The store filled once per process: SQLite in a temporary folder, or PostgreSQL when
+// HVT_BENCH_PG_URL names an empty database (null without one, or when filling failed).
+inline records::RecordStore* FilledStore(bool postgres) {
+  static std::unique_ptr<records::RecordStore> stores[2];
+  std::unique_ptr<records::RecordStore>& store = stores[postgres ? 1 : 0];
+  if (store) return store.get();
+  if (postgres) {
+    const char* url = std::getenv("HVT_BENCH_PG_URL");
+    if (!url || !*url) return nullptr;
+    store = std::make_unique<records::PostgresStore>(url);
+  } else {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("hvt-history-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    store = std::make_unique<records::SqliteStore>((folder / "results.db").string());
+  }
+  std::string error;
+  if (!FillHistory(*store, error)) {
+    std::fprintf(stderr, "filling the store: %s\n", error.c_str());
+    store.reset();
+  }
+  return store.get();
+}
+
+// Times `ask` on the filled store of the benchmark's argument (0 SQLite, 1 PostgreSQL).
+template <typename Ask>
+void Measure(benchmark::State& state, Ask ask) {
+  records::RecordStore* store = FilledStore(state.range(0) == 1);
+  if (!store) {
+    state.SkipWithError("no store (HVT_BENCH_PG_URL names no empty PostgreSQL database)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  for (auto _ : state) {
+    std::string error;
+    if (!ask(*store, error)) state.SkipWithError(error.c_str());
+  }
 }
 
 }  // namespace hvt::bench

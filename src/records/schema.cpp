@@ -182,7 +182,9 @@ std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) 
   std::vector<Value> values{filter.since};
   const auto parameter = [&values](Value value) {
     values.push_back(std::move(value));
-    return "$" + std::to_string(values.size());
+    std::string name(1, '$');
+    name.append(std::to_string(values.size()));
+    return name;
   };
   if (!filter.before.empty()) sql += " AND started_at < " + parameter(filter.before);
   if (!filter.dutSerial.empty()) sql += " AND dut_serial = " + parameter(filter.dutSerial);

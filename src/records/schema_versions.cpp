@@ -80,6 +80,12 @@ std::vector<std::string> NamesAndNumbers(Dialect dialect) {
                                   "(station_name, verdict)"
                                 : "CREATE INDEX runs_by_day ON runs (started_at, station_name, "
                                   "verdict)");
+  // The last run of each unit, from the index alone (newest first within a unit).
+  statements.push_back("DROP INDEX runs_by_unit");
+  statements.push_back(postgres ? "CREATE INDEX runs_by_unit ON runs (dut_serial, started_at DESC) "
+                                  "INCLUDE (run_id, verdict, started_instant)"
+                                : "CREATE INDEX runs_by_unit ON runs (dut_serial, started_at DESC, "
+                                  "run_id, verdict)");
   // Failures per step: the failed rows only, a small share of all.
   statements.push_back(
       "CREATE INDEX steps_failed ON steps (run_id, step_no, step_name) WHERE verdict LIKE "
