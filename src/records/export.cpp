@@ -114,7 +114,7 @@ std::string SpreadsheetSafe(const std::string& text) {
 }
 
 std::string CsvField(const std::string& cell) {
-  const std::string text = SpreadsheetSafe(cell);
+  std::string text = SpreadsheetSafe(cell);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {
