@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "records/forwarding_store.h"
+#include "records/records_setting.h"
 #include "records/station_store.h"
 #include "store_fixture.h"
 
@@ -292,6 +293,24 @@ TEST(PlantDatabase, ARecordRefusedForGoodIsSetAsideAndTheRestFlowOn) {
   std::vector<StoredRun> local_runs;
   ASSERT_TRUE(local.Runs({}, local_runs, error));
   EXPECT_EQ(local_runs.size(), 2u) << "the station's own database keeps both runs";
+}
+
+// The store and the station's name: the command line, else the environment, else the
+// settings file, else the defaults (empty).
+TEST(PlantDatabase, TheSettingComesFromTheCommandLineTheEnvironmentOrTheFile) {
+  const RecordsSetting file{"service=plant", "line-file"};
+  ::unsetenv(kStoreVariable);
+  ::unsetenv(kStationVariable);
+  EXPECT_EQ(ChooseRecordsSetting({"", ""}, {}).store, "");
+  EXPECT_EQ(ChooseRecordsSetting({"", ""}, file).stationName, "line-file");
+  ::setenv(kStoreVariable, "postgresql://db1/results", 1);
+  ::setenv(kStationVariable, "line-env", 1);
+  EXPECT_EQ(ChooseRecordsSetting({"", ""}, file).store, "postgresql://db1/results");
+  EXPECT_EQ(ChooseRecordsSetting({"", ""}, file).stationName, "line-env");
+  EXPECT_EQ(ChooseRecordsSetting({"mine.db", "line-2"}, file).store, "mine.db");
+  EXPECT_EQ(ChooseRecordsSetting({"mine.db", "line-2"}, file).stationName, "line-2");
+  ::unsetenv(kStoreVariable);
+  ::unsetenv(kStationVariable);
 }
 
 // The connection as every message and description shows it: without its password.
