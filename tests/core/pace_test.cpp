@@ -23,8 +23,9 @@ struct Outcome {
 };
 
 // Connects and downloads a procedure of `steps` steps (ACW, IR, GB, ACW, ...) with the
-// given pace.
-Outcome Download(const sim::SimOptions& options, Pace* pace, int steps = 3) {
+// given pace, each step named `name` when one is given.
+Outcome Download(const sim::SimOptions& options, Pace* pace, int steps = 3,
+                 const char* name = nullptr) {
   testing::TempFolder folder;
   testing::FakeUi ui;
   testing::VirtualClock clock;
@@ -44,6 +45,7 @@ Outcome Download(const sim::SimOptions& options, Pace* pace, int steps = 3) {
     for (int row = 1; row <= steps; ++row) {
       form.ProDesGrid.SetCell(kColFunction, row, functions[(row - 1) % 3]);
       ApplyFunctionDefaults(form, row, functions[(row - 1) % 3]);
+      if (name) form.ProDesGrid.SetCell(kColStepName, row, name);
     }
     RenumberSteps(form.ProDesGrid);
     ProDesLoadBtnClick(form);
@@ -111,6 +113,27 @@ INSTANTIATE_TEST_SUITE_P(
                    o.lineBaud = 9600;
                  }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The reply to a step's name query comes late: the repeat reads the name as the tester pads
+// it ("Hipot     "), and it is the same name. The download goes on at either pace, with the
+// same lines.
+TEST(FastPaceTest, ALateNameIsTheSameNameAtEitherPace) {
+  const Outcome healthy = Download({}, nullptr, 3, "Hipot");
+  int query = 0;
+  for (const std::string& line : healthy.lines) {
+    if (line.find('?') != std::string::npos) ++query;
+    if (line.rfind("MANU:NAME", 0) == 0) break;
+  }
+  sim::SimOptions late;
+  late.lateQueries = {query};
+  FastPace fast;
+  const Outcome standard = Download(late, nullptr, 3, "Hipot");
+  const Outcome quick = Download(late, &fast, 3, "Hipot");
+  EXPECT_TRUE(standard.downloaded) << (standard.messages.empty() ? "" : standard.messages[0]);
+  EXPECT_TRUE(quick.downloaded);
+  EXPECT_EQ(quick.lines, standard.lines);
+  EXPECT_GT(standard.lines.size(), healthy.lines.size()) << "the name was asked again";
+}
 
 TEST(FastPaceTest, AHealthyDownloadIsAtLeastTwentyTimesFaster) {
   FastPace fast;

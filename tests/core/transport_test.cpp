@@ -119,7 +119,9 @@ TEST_F(TransportTest, TestQueryRepeatsWait400Ms) {
   EXPECT_EQ(clock.NowMs(), 150 + 300 + 3 * (150 + 400));
 }
 
-TEST_F(TransportTest, NameReplyIsTrimmedOnTheFirstReadOnly) {
+// The tester pads names to ten characters: the first reply and a repeat's are the name once
+// trimmed.
+TEST_F(TransportTest, NameReplyIsTrimmedOnEveryRead) {
   AnswerAll("ab_12     \r\n");
   SendAndVerify(link, Command::StepName, "ab_12", "ab_12");
   EXPECT_FALSE(link.CommandFailed);
@@ -130,7 +132,8 @@ TEST_F(TransportTest, NameReplyIsTrimmedOnTheFirstReadOnly) {
     return std::vector<ReplyPiece>{{++replies == 1 ? "xx\r\n" : "ab_12   \r\n", 5}};
   });
   SendAndVerify(link, Command::StepName, "ab_12", "ab_12");
-  EXPECT_TRUE(link.CommandFailed);
+  EXPECT_FALSE(link.CommandFailed);
+  EXPECT_EQ(replies, 2);
 }
 
 TEST_F(TransportTest, CommandFailedStaysUntilACallerClearsIt) {

@@ -122,6 +122,11 @@ void SendAndVerify(Link& link, Command command, std::string_view argument,
   std::string reply =
       ReadReplyAfter(link, ExtraWaitMs(command, 0, kTestQueryPauseMs), lines, lineEnded);
   if (command == Command::StepName) reply = Trim(reply);  // the first reply only
+  // The tester pads names to ten characters: a repeat's reply that is the name once
+  // trimmed (the late reply to the first query) is the same name.
+  const auto sameName = [&](const std::string& text) {
+    return command == Command::StepName && Trim(text) == Trim(expected);
+  };
   // Turning a test off: the "OK" line that ends a test may already have been read elsewhere.
   const bool testOff = command == Command::TestSwitch && argument == kOffArgument;
 
@@ -136,6 +141,7 @@ void SendAndVerify(Link& link, Command command, std::string_view argument,
     if (!send()) return;
     reply = ReadReplyAfter(link, ExtraWaitMs(command, kRepeatPauseMs, kTestQueryRepeatPauseMs),
                            lines, lineEnded);
+    if (sameName(reply)) return;
   }
 }
 
