@@ -4,7 +4,7 @@
 // when HVT_BENCH_PG_URL names an empty database.
 #include <benchmark/benchmark.h>
 
-#include "history_fill.h"
+#include "store_measure.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <random>
 
-#include "history_fill.h"
 #include "records/history.h"
 #include "records/postgres_store.h"
 #include "records/sqlite_store.h"
+#include "store_measure.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "records/postgres_store.h"
 #include "records/record_store.h"
 #include "records/schema.h"
@@ -62,16 +60,33 @@ inline bool InsertRows(records::RecordStore& store, const std::string& table,
   return true;
 }
 
-inline bool FillHistory(records::RecordStore& store, std::string& error) {
+inline bool FillHistory(records::RecordStore& store, std::string& error, int count = kHistoryRuns) {
   std::vector<std::vector<std::string>> ignored;
   // Creates the tables (a store does on its first use).
   if (!store.Select("SELECT COUNT(*) FROM runs", {}, ignored, error)) return false;
+  const std::string runColumns = std::string(records::kRunColumns) + ", " + records::kRunEndColumns;
+  // Written 10,000 runs at a time, so that a million need no more memory than a hundred
+  // thousand.
+  constexpr int kRunsAtATime = 10000;
+  const auto insert = [&](std::vector<std::vector<records::Value>>& runs,
+                          std::vector<std::vector<records::Value>>& steps) {
+    const bool done =
+        InsertRows(store, "runs", runColumns, records::kRunColumnCount + 3, runs, error) &&
+        InsertRows(store, "steps",
+                   std::string(records::kStepColumns) + ", " + records::kStepNumberColumns,
+                   records::kStepColumnCount + records::kStepNumberColumnCount, steps, error);
+    runs.clear();
+    steps.clear();
+    return done;
+  };
+  if (!store.Select("BEGIN", {}, ignored, error)) return false;
   std::mt19937 random(7);
   std::normal_distribution<double> current(2.5, 0.5);
   std::vector<std::vector<records::Value>> runs;
   std::vector<std::vector<records::Value>> steps;
   const char* procedures[] = {"line_a.txt", "line_b.txt", "line_c.txt"};
-  for (int i = 0; i < kHistoryRuns; ++i) {
+  for (int i = 0; i < count; ++i) {
+    if (i % kRunsAtATime == 0 && !insert(runs, steps)) return false;
     const std::string id = "run-" + std::to_string(i);
     const bool retest = i % 100 == 99;
     const std::string serial = "SN-" + std::to_string(retest ? i - 3 : i);
@@ -123,13 +138,7 @@ inline bool FillHistory(records::RecordStore& store, std::string& error) {
                     "V3.05", procedures[i % 3], std::string(64, '0'), "sequence", 1LL,
                     RunTime(i, 14), "completed", failed ? "FAIL" : "PASS"});
   }
-  const std::string runColumns = std::string(records::kRunColumns) + ", " + records::kRunEndColumns;
-  return store.Select("BEGIN", {}, ignored, error) &&
-         InsertRows(store, "runs", runColumns, records::kRunColumnCount + 3, runs, error) &&
-         InsertRows(store, "steps",
-                    std::string(records::kStepColumns) + ", " + records::kStepNumberColumns,
-                    records::kStepColumnCount + records::kStepNumberColumnCount, steps, error) &&
-         store.Select("COMMIT", {}, ignored, error) &&
+  return insert(runs, steps) && store.Select("COMMIT", {}, ignored, error) &&
          // As the server's autovacuum leaves a table: its visibility map set for index-only
          // scans.
          store.Select(dynamic_cast<records::PostgresStore*>(&store) ? "VACUUM ANALYZE" : "ANALYZE",
@@ -158,22 +167,6 @@ inline records::RecordStore* FilledStore(bool postgres) {
     store.reset();
   }
   return store.get();
-}
-
-// Times `ask` on the filled store of the benchmark's argument (0 SQLite, 1 PostgreSQL).
-template <typename Ask>
-void Measure(benchmark::State& state, Ask ask) {
-  records::RecordStore* store = FilledStore(state.range(0) == 1);
-  if (!store) {
-    state.SkipWithError("no store (HVT_BENCH_PG_URL names no empty PostgreSQL database)");
-    for (auto _ : state) {
-    }
-    return;
-  }
-  for (auto _ : state) {
-    std::string error;
-    if (!ask(*store, error)) state.SkipWithError(error.c_str());
-  }
 }
 
 }  // namespace hvt::bench

@@ -25,27 +25,14 @@ int Results(const ResultsOptions& options, const std::string& dataRoot, std::ost
   }
   const std::string where = records::StoreDescription(options.store, dataRoot);
   std::unique_ptr<records::RecordStore> store = records::OpenReader(options.store, dataRoot);
-  std::vector<records::StoredRun> runs;
+  // Rows are written as they are read: an export of any size needs little memory.
   std::string error;
-  if (!store->Runs({.since = *since, .dutSerial = options.dut}, runs, error)) {
+  const records::ExportFormat format =
+      options.format == "json" ? records::ExportFormat::JsonLines : records::ExportFormat::Csv;
+  if (!records::ExportRuns(*store, {.since = *since, .dutSerial = options.dut}, format, out,
+                           error)) {
     err << "hvtctl: cannot read the results in " << where << ": " << error << "\n";
     return kExitLink;
-  }
-  std::vector<records::ExportedRun> exported;
-  exported.reserve(runs.size());
-  for (records::StoredRun& run : runs) {
-    records::ExportedRun entry{std::move(run), {}};
-    if (!store->Steps(entry.run.run.runId, entry.steps, error)) {
-      err << "hvtctl: cannot read the steps of run " << entry.run.run.runId << ": " << error
-          << "\n";
-      return kExitLink;
-    }
-    exported.push_back(std::move(entry));
-  }
-  if (options.format == "json") {
-    records::WriteJsonLines(exported, out);
-  } else {
-    records::WriteCsv(exported, out);
   }
   return kExitOk;
 }

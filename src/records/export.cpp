@@ -63,9 +63,18 @@ const std::vector<std::string> kHeader = {"run_id",
                                           "second_reading_unit",
                                           "test_time_s"};
 
+// Fields as CSV, each after a comma but the line's first.
+void AppendFields(const std::vector<std::string>& fields, std::string& line) {
+  for (const std::string& field : fields) {
+    if (!line.empty()) line += ',';
+    line += CsvField(field);
+  }
+}
+
 void WriteRow(const std::vector<std::string>& fields, std::ostream& out) {
-  for (size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << CsvField(fields[i]);
-  out << kLineEnd;
+  std::string line;
+  AppendFields(fields, line);
+  out << line << kLineEnd;
 }
 
 std::vector<std::string> RunFields(const StoredRun& stored) {
@@ -124,35 +133,84 @@ std::string CsvField(const std::string& cell) {
   return quoted + "\"";
 }
 
-void WriteCsv(const std::vector<ExportedRun>& runs, std::ostream& out) {
-  WriteRow(kHeader, out);
-  for (const ExportedRun& exported : runs) {
-    const std::vector<std::string> run = RunFields(exported.run);
-    if (exported.steps.empty()) {
-      std::vector<std::string> row = run;
-      row.resize(kHeader.size());
-      WriteRow(row, out);
+RunExporter::RunExporter(ExportFormat format, std::ostream& out) : format_(format), out_(out) {
+  if (format_ == ExportFormat::Csv) WriteRow(kHeader, out_);
+}
+
+RunExporter::~RunExporter() {
+  Finish();
+}
+
+void RunExporter::Row(const StoredRun& run, const StepRecord* step) {
+  if (format_ == ExportFormat::Csv) {
+    // A run's own fields are the same on each of its rows: made once.
+    if (csvRunId_ != run.run.runId || csvRun_.empty()) {
+      csvRunId_ = run.run.runId;
+      csvRun_.clear();
+      AppendFields(RunFields(run), csvRun_);
     }
-    for (const StepRecord& step : exported.steps) {
-      std::vector<std::string> row = run;
-      const std::vector<std::string> fields = StepFields(step);
-      row.insert(row.end(), fields.begin(), fields.end());
-      WriteRow(row, out);
+    std::string line = csvRun_;
+    if (step) {
+      AppendFields(StepFields(*step), line);
+    } else {
+      line.append(kHeader.size() - RunFields(run).size(), ',');
     }
+    out_ << line << kLineEnd;
+    return;
+  }
+  // JSON: a run's steps are gathered until the next run begins.
+  if (!pending_.is_null() && pending_["runId"] != run.run.runId) Finish();
+  if (pending_.is_null()) {
+    pending_ = RunToJson(run);
+    pending_["steps"] = nlohmann::json::array();
+  }
+  if (step) {
+    nlohmann::json entry = StepToJson(*step);
+    entry.erase("runId");
+    pending_["steps"].push_back(std::move(entry));
   }
 }
 
+void RunExporter::Finish() {
+  if (pending_.is_null()) return;
+  out_ << pending_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  pending_ = nullptr;
+}
+
+void WriteCsv(const std::vector<ExportedRun>& runs, std::ostream& out) {
+  WriteExported(runs, ExportFormat::Csv, out);
+}
+
 void WriteJsonLines(const std::vector<ExportedRun>& runs, std::ostream& out) {
+  WriteExported(runs, ExportFormat::JsonLines, out);
+}
+
+void WriteExported(const std::vector<ExportedRun>& runs, ExportFormat format, std::ostream& out) {
+  RunExporter exporter(format, out);
   for (const ExportedRun& exported : runs) {
-    nlohmann::json json = RunToJson(exported.run);
-    json["steps"] = nlohmann::json::array();
-    for (const StepRecord& step : exported.steps) {
-      nlohmann::json entry = StepToJson(step);
-      entry.erase("runId");
-      json["steps"].push_back(std::move(entry));
-    }
-    out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    if (exported.steps.empty()) exporter.Row(exported.run, nullptr);
+    for (const StepRecord& step : exported.steps) exporter.Row(exported.run, &step);
   }
+}
+
+bool ExportRuns(RecordStore& store, const RunFilter& filter, ExportFormat format, std::ostream& out,
+                std::string& error) {
+  RunFilter all = filter;
+  all.limit = 0;
+  RunExporter exporter(format, out);
+  StoredRun run;  // the run of the rows being read
+  const RecordStore::RowSink row = [&exporter, &run](const std::vector<std::string>& cells) {
+    if (cells.at(0) != run.run.runId) run = RunFromRow(cells);
+    if (cells.at(kRunStepsStepColumn).empty()) {  // a run without steps
+      exporter.Row(run, nullptr);
+      return true;
+    }
+    const StepRecord step = StepFromRow(
+        {cells.begin() + static_cast<std::ptrdiff_t>(kRunStepsStepColumn), cells.end()});
+    exporter.Row(run, &step);
+    return true;
+  };
+  return store.Stream(RunStepsQuery(all), RunsQueryValues(all), row, error);
 }
 
 void WriteSetAside(const std::vector<SqliteStore::SetAsideRecord>& records, std::ostream& out) {

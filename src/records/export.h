@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "records/record_store.h"
 #include "records/records.h"
 #include "records/sqlite_store.h"
 
@@ -25,6 +28,35 @@ std::string SpreadsheetSafe(const std::string& text);
 // quotes doubled.
 std::string CsvField(const std::string& text);
 
+enum class ExportFormat { Csv, JsonLines };
+
+// Writes runs row by row as a store reads them, so that an export of any size needs the
+// memory of one run: CSV rows at once, a JSON line when its run's last step has come.
+class RunExporter {
+ public:
+  RunExporter(ExportFormat format, std::ostream& out);
+  ~RunExporter();  // finishes
+  RunExporter(const RunExporter&) = delete;
+  RunExporter& operator=(const RunExporter&) = delete;
+
+  // One of a run's steps, or the run alone (`step` null) when it has none; a run's rows
+  // come together, its steps in order.
+  void Row(const StoredRun& run, const StepRecord* step);
+  void Finish();
+
+ private:
+  ExportFormat format_;
+  std::ostream& out_;
+  nlohmann::json pending_;  // the JSON run whose steps are still coming
+  std::string csvRunId_;    // the run whose CSV fields are in csvRun_
+  std::string csvRun_;
+};
+
+// The runs `filter` names (its limit aside), with their steps, read in one query.
+bool ExportRuns(RecordStore& store, const RunFilter& filter, ExportFormat format, std::ostream& out,
+                std::string& error);
+
+void WriteExported(const std::vector<ExportedRun>& runs, ExportFormat format, std::ostream& out);
 void WriteCsv(const std::vector<ExportedRun>& runs, std::ostream& out);
 void WriteJsonLines(const std::vector<ExportedRun>& runs, std::ostream& out);
 // Records set aside, one JSON object per line: key, setAsideAt, reason, record.

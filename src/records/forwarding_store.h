@@ -27,6 +27,10 @@ class ForwardingStore : public RecordStore {
   bool Steps(const std::string& runId, std::vector<StepRecord>& steps, std::string& error) override;
   bool Select(const std::string& sql, const std::vector<Value>& values,
               std::vector<std::vector<std::string>>& rows, std::string& error) override;
+  bool Stream(const std::string& sql, const std::vector<Value>& values, const RowSink& row,
+              std::string& error) override {
+    return plant_.Stream(sql, values, row, error);
+  }
   int Forwarding() const override { return local_.Forwarding(); }
 
   // Hands on what waits, oldest first; false, with the server's reason, when some waits.

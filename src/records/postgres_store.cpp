@@ -94,6 +94,16 @@ bool PostgresStore::Connect(std::string& error) {
 bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& values,
                           std::vector<std::vector<std::string>>* rows, std::string& error,
                           int timeoutMs) {
+  if (!rows) return Exchange(sql, values, nullptr, error, timeoutMs);
+  const RowSink collect = [rows](const std::vector<std::string>& cells) {
+    rows->push_back(cells);
+    return true;
+  };
+  return Exchange(sql, values, &collect, error, timeoutMs);
+}
+
+bool PostgresStore::Exchange(const std::string& sql, const std::vector<Value>& values,
+                             const RowSink* row, std::string& error, int timeoutMs) {
   std::vector<std::string> texts;
   texts.reserve(values.size());
   for (const Value& value : values) texts.push_back(ValueText(value));
@@ -104,7 +114,9 @@ bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& valu
                                                                          : texts[i].c_str());
   }
   finalRefusal_ = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The time-out bounds each wait: a long answer that keeps coming is no silence.
+  const auto timeout = std::chrono::milliseconds(timeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
   const auto noAnswer = [this, &error, timeoutMs] {
     error = "the server did not answer within " + std::to_string(timeoutMs / 1000) + " s";
     Drop();  // the statement may still be under way there; this connection is done
@@ -115,10 +127,12 @@ bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& valu
     error = Trimmed(PQerrorMessage(connection_));
     return false;
   }
+  if (row) PQsetSingleRowMode(connection_);
   for (int flushed; (flushed = PQflush(connection_)) != 0;) {
     if (flushed < 0 || !WaitForSocket(connection_, true, deadline)) return noAnswer();
   }
   bool ok = true;
+  bool wanted = true;  // the sink still takes rows
   for (;;) {
     while (PQisBusy(connection_)) {
       if (!WaitForSocket(connection_, false, deadline)) return noAnswer();
@@ -129,25 +143,25 @@ bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& valu
     }
     PGresult* result = PQgetResult(connection_);
     if (!result) break;
+    deadline = std::chrono::steady_clock::now() + timeout;
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      if (ok) {
-        error = Trimmed(PQresultErrorMessage(result));
-        finalRefusal_ = IsFinalRefusal(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+      const int columns = PQnfields(result);
+      std::vector<std::string> cells(static_cast<size_t>(columns));
+      for (int index = 0; ok && wanted && row && index < PQntuples(result); ++index) {
+        for (int column = 0; column < columns; ++column) {
+          cells[static_cast<size_t>(column)].assign(
+              PQgetvalue(result, index, column),
+              static_cast<size_t>(PQgetlength(result, index, column)));
+        }
+        wanted = (*row)(cells);
       }
-      ok = false;
     } else if (status == PGRES_COMMAND_OK) {
       affected_ = std::atoll(PQcmdTuples(result));
-    } else if (rows && ok) {
-      const int columns = PQnfields(result);
-      for (int row = 0; row < PQntuples(result); ++row) {
-        std::vector<std::string> cells;
-        cells.reserve(static_cast<size_t>(columns));
-        for (int column = 0; column < columns; ++column) {
-          cells.emplace_back(PQgetvalue(result, row, column));
-        }
-        rows->push_back(std::move(cells));
-      }
+    } else if (ok) {
+      error = Trimmed(PQresultErrorMessage(result));
+      finalRefusal_ = IsFinalRefusal(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+      ok = false;
     }
     PQclear(result);
   }
@@ -193,6 +207,15 @@ bool PostgresStore::Steps(const std::string& runId, std::vector<StepRecord>& ste
 bool PostgresStore::Select(const std::string& sql, const std::vector<Value>& values,
                            std::vector<std::vector<std::string>>& rows, std::string& error) {
   return Ask(sql, values, &rows, error);
+}
+
+bool PostgresStore::Stream(const std::string& sql, const std::vector<Value>& values,
+                           const RowSink& row, std::string& error) {
+  if (!Connect(error)) return false;
+  if (missing_) return true;
+  const bool ok = Exchange(sql, values, &row, error, answerTimeoutMs_);
+  if (!ok && connection_ && PQstatus(connection_) != CONNECTION_OK) Drop();
+  return ok;
 }
 
 bool PostgresStore::Prune(const std::string& before, PruneCounts& counts, std::string& error) {

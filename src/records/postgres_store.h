@@ -32,6 +32,8 @@ class PostgresStore : public RecordStore {
   bool Steps(const std::string& runId, std::vector<StepRecord>& steps, std::string& error) override;
   bool Select(const std::string& sql, const std::vector<Value>& values,
               std::vector<std::vector<std::string>>& rows, std::string& error) override;
+  bool Stream(const std::string& sql, const std::vector<Value>& values, const RowSink& row,
+              std::string& error) override;
   bool Prune(const std::string& before, PruneCounts& counts, std::string& error) override;
 
   // Whether the server's last refusal is one that retrying cannot cure (the record's
@@ -42,6 +44,9 @@ class PostgresStore : public RecordStore {
   bool Connect(std::string& error);
   bool Query(const std::string& sql, const std::vector<Value>& values,
              std::vector<std::vector<std::string>>* rows, std::string& error, int timeoutMs);
+  // Sends one statement and hands each row of its answer to `row` as it comes (when given).
+  bool Exchange(const std::string& sql, const std::vector<Value>& values, const RowSink* row,
+                std::string& error, int timeoutMs);
   bool Ask(const std::string& sql, const std::vector<Value>& values,
            std::vector<std::vector<std::string>>* rows, std::string& error);
   void Drop();

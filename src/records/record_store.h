@@ -2,6 +2,7 @@
 // written stays when the station dies; a record written twice is kept once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ class RecordStore {
   // Any read-only query with its parameters as $n; every column as text (empty for NULL).
   virtual bool Select(const std::string& sql, const std::vector<Value>& values,
                       std::vector<std::vector<std::string>>& rows, std::string& error) = 0;
+  // The same, row by row as the store reads them, so that a large answer is never held
+  // whole; `row` returns false to stop.
+  using RowSink = std::function<bool(const std::vector<std::string>& row)>;
+  virtual bool Stream(const std::string& sql, const std::vector<Value>& values, const RowSink& row,
+                      std::string& error) {
+    std::vector<std::vector<std::string>> rows;
+    if (!Select(sql, values, rows, error)) return false;
+    for (const auto& cells : rows) {
+      if (!row(cells)) break;
+    }
+    return true;
+  }
   // Removes the runs started before `before` (an instant) with their steps.
   virtual bool Prune(const std::string& before, PruneCounts& counts, std::string& error) {
     (void)before;

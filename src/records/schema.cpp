@@ -176,9 +176,21 @@ std::vector<Value> WriteValues(const Record& record) {
 namespace {
 
 // The runs query and its values, numbered together.
-std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) {
-  std::string sql = std::string("SELECT ") + kRunColumns + ", " + kRunEndColumns +
-                    " FROM runs WHERE started_at >= $1";
+// "a, b" as "r.a, r.b" for `table` "r."; as it is for no table.
+std::string Qualified(const std::string& columns, const std::string& table) {
+  std::string qualified = table + columns;
+  for (size_t at = qualified.find(", "); !table.empty() && at != std::string::npos;
+       at = qualified.find(", ", at + 2)) {
+    qualified.insert(at + 2, table);
+  }
+  return qualified;
+}
+
+// The filter's conditions on the runs, their columns in `table`, with their values; and the
+// order, newest first.
+std::pair<std::string, std::vector<Value>> RunConditionsOf(const RunFilter& filter,
+                                                           const std::string& table) {
+  std::string sql = table + "started_at >= $1";
   std::vector<Value> values{filter.since};
   const auto parameter = [&values](Value value) {
     values.push_back(std::move(value));
@@ -186,10 +198,22 @@ std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) 
     name.append(std::to_string(values.size()));
     return name;
   };
-  if (!filter.before.empty()) sql += " AND started_at < " + parameter(filter.before);
-  if (!filter.dutSerial.empty()) sql += " AND dut_serial = " + parameter(filter.dutSerial);
-  sql += " ORDER BY started_at DESC, run_id";
-  if (filter.limit > 0) sql += " LIMIT " + parameter(static_cast<long long>(filter.limit));
+  if (!filter.before.empty()) sql += " AND " + table + "started_at < " + parameter(filter.before);
+  if (!filter.dutSerial.empty()) {
+    sql += " AND " + table + "dut_serial = " + parameter(filter.dutSerial);
+  }
+  sql += " ORDER BY " + table + "started_at DESC, " + table + "run_id";
+  return {sql, values};
+}
+
+std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) {
+  auto [conditions, values] = RunConditionsOf(filter, "");
+  std::string sql = std::string("SELECT ") + kRunColumns + ", " + kRunEndColumns +
+                    " FROM runs WHERE " + conditions;
+  if (filter.limit > 0) {
+    values.emplace_back(static_cast<long long>(filter.limit));
+    sql += " LIMIT $" + std::to_string(values.size());
+  }
   return {sql, values};
 }
 
@@ -197,6 +221,13 @@ std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) 
 
 std::string RunsQuery(const RunFilter& filter) {
   return RunsQueryOf(filter).first;
+}
+
+std::string RunStepsQuery(const RunFilter& filter) {
+  return "SELECT " + Qualified(kRunColumns, "r.") + ", " + Qualified(kRunEndColumns, "r.") + ", " +
+         Qualified(kStepColumns, "s.") +
+         " FROM runs r LEFT JOIN steps s ON s.run_id = r.run_id WHERE " +
+         RunConditionsOf(filter, "r.").first + ", s.seq";
 }
 
 std::vector<Value> RunsQueryValues(const RunFilter& filter) {

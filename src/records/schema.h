@@ -79,6 +79,11 @@ std::vector<Value> WriteValues(const Record& record);
 // Queries, each with its parameters as $n.
 std::string RunsQuery(const RunFilter& filter);  // newest first
 std::vector<Value> RunsQueryValues(const RunFilter& filter);
+// Runs with their steps in one answer, newest run first and each run's steps in order: the
+// run's columns (as RunsQuery's), then the step's (as kStepsQuery's; empty for a run without
+// steps). Its values are RunsQueryValues' (the filter's limit aside).
+std::string RunStepsQuery(const RunFilter& filter);
+inline constexpr size_t kRunStepsStepColumn = kRunColumnCount + 3;
 inline const std::string kStepsQuery =
     std::string("SELECT ") + kStepColumns + " FROM steps WHERE run_id = $1 ORDER BY seq";
 

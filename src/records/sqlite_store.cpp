@@ -85,27 +85,41 @@ bool Run(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
   return true;
 }
 
-// Runs one statement and collects its rows, when asked for.
-bool Collect(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
-             std::vector<std::vector<std::string>>* rows, std::string& error) {
+// Runs one statement and hands each of its rows to `sink` (when given) as it is read; a
+// sink that returns false ends the reading.
+bool Each(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
+          const RecordStore::RowSink* sink, std::string& error) {
   Statement statement(db, sql);
   if (!statement.Bind(values)) {
     error = Message(db);
     return false;
   }
+  const int columns = sqlite3_column_count(statement.get());
+  std::vector<std::string> row(static_cast<size_t>(columns));
   int result;
   while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    if (!rows) continue;
-    std::vector<std::string> row;
-    const int columns = sqlite3_column_count(statement.get());
+    if (!sink) continue;
     for (int column = 0; column < columns; ++column) {
       const unsigned char* text = sqlite3_column_text(statement.get(), column);
-      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+      const int bytes = sqlite3_column_bytes(statement.get(), column);
+      row[static_cast<size_t>(column)].assign(text ? reinterpret_cast<const char*>(text) : "",
+                                              static_cast<size_t>(bytes));
     }
-    rows->push_back(std::move(row));
+    if (!(*sink)(row)) return true;
   }
   if (result != SQLITE_DONE) error = Message(db);
   return result == SQLITE_DONE;
+}
+
+// Runs one statement and collects its rows, when asked for.
+bool Collect(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
+             std::vector<std::vector<std::string>>* rows, std::string& error) {
+  if (!rows) return Each(db, sql, values, nullptr, error);
+  const RecordStore::RowSink collect = [rows](const std::vector<std::string>& row) {
+    rows->push_back(row);
+    return true;
+  };
+  return Each(db, sql, values, &collect, error);
 }
 
 }  // namespace
@@ -254,6 +268,13 @@ bool SqliteStore::SetAsideRecords(std::vector<SetAsideRecord>& records, std::str
     records.push_back({std::atoll(row.at(0).c_str()), row.at(1), row.at(2), row.at(3)});
   }
   return true;
+}
+
+bool SqliteStore::Stream(const std::string& sql, const std::vector<Value>& values,
+                         const RowSink& row, std::string& error) {
+  if (!Open(error)) return false;
+  if (missing_) return true;
+  return Each(db_, sql, values, &row, error);
 }
 
 bool SqliteStore::Prune(const std::string& before, PruneCounts& counts, std::string& error) {

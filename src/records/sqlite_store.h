@@ -53,6 +53,8 @@ class SqliteStore : public RecordStore {
     std::string record;  // as JSON
   };
   bool SetAsideRecords(std::vector<SetAsideRecord>& records, std::string& error);
+  bool Stream(const std::string& sql, const std::vector<Value>& values, const RowSink& row,
+              std::string& error) override;
   bool Prune(const std::string& before, PruneCounts& counts, std::string& error) override;
 
  private:

@@ -1,6 +1,10 @@
 // The stores keep what they are given, once, and give it back as it was.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <sstream>
+
+#include "records/export.h"
 #include "store_fixture.h"
 
 namespace hvt::records {
@@ -94,6 +98,33 @@ TEST_P(StoreTest, KeepsEachRecordOnceAndGivesItBack) {
   ASSERT_TRUE(Store().Runs({"", "4711"}, runs, error));
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].run.runId, "run-1");
+}
+
+// The export reads runs and steps in one query, row by row: the newest run first, each
+// run's steps in order, a run without steps on its own.
+TEST_P(StoreTest, ExportStreamsRunsWithTheirSteps) {
+  std::string error;
+  ASSERT_TRUE(Store().Write(SampleRun("run-1", "2026-12-12T10:00:00.000Z", "4711"), error));
+  ASSERT_TRUE(Store().Write(SampleStep("run-1", 2, "FAIL(HI)"), error)) << error;
+  ASSERT_TRUE(Store().Write(SampleStep("run-1", 1, "PASS"), error)) << error;
+  ASSERT_TRUE(Store().Write(SampleRun("run-2", "2026-12-12T11:00:00.000Z", "4712"), error));
+
+  std::ostringstream json;
+  ASSERT_TRUE(ExportRuns(Store(), {}, ExportFormat::JsonLines, json, error)) << error;
+  std::istringstream lines(json.str());
+  std::vector<nlohmann::json> runs;
+  for (std::string line; std::getline(lines, line);) runs.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]["runId"], "run-2");
+  EXPECT_TRUE(runs[0]["steps"].empty());
+  ASSERT_EQ(runs[1]["steps"].size(), 2u);
+  EXPECT_EQ(runs[1]["steps"][0]["seq"], 1);
+  EXPECT_EQ(runs[1]["steps"][1]["verdict"], "FAIL(HI)");
+
+  std::ostringstream csv;
+  ASSERT_TRUE(ExportRuns(Store(), {.dutSerial = "4711"}, ExportFormat::Csv, csv, error)) << error;
+  const std::string text = csv.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;  // the header, two steps
 }
 
 // Old runs go with their steps, in one go; newer ones stay whole.
