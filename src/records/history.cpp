@@ -70,8 +70,13 @@ std::string DurationText(const StoredRun& run) {
 
 bool ProcedureNames(RecordStore& store, std::vector<std::string>& names, std::string& error) {
   std::vector<std::vector<std::string>> rows;
-  if (!store.Select("SELECT DISTINCT procedure_name FROM runs ORDER BY procedure_name", {}, rows,
-                    error)) {
+  // One index probe per name (the next name after the last one found), not a pass over
+  // every run: a plant's year of a million runs has a handful of procedures.
+  if (!store.Select("WITH RECURSIVE names(name) AS (SELECT MIN(procedure_name) FROM runs "
+                    "UNION ALL SELECT (SELECT MIN(procedure_name) FROM runs WHERE procedure_name "
+                    "> names.name) FROM names WHERE names.name IS NOT NULL) SELECT name FROM "
+                    "names WHERE name IS NOT NULL",
+                    {}, rows, error)) {
     return false;
   }
   for (auto& row : rows) names.push_back(std::move(row.at(0)));
