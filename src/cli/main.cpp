@@ -2,6 +2,7 @@
 // procedure files before they reach a tester.
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <iostream>
 
@@ -52,6 +53,8 @@ struct Arguments {
   CLI::App* pruneCommand = nullptr;
   CLI::App* setAsideCommand = nullptr;
   CLI::App* portsCommand = nullptr;
+  CLI::App* helpCommand = nullptr;
+  std::string helpTopic;
 #ifdef HVT_RECORDS
   ResultsOptions results;
   PruneOptions prune;
@@ -166,26 +169,87 @@ void DefineCommands(CLI::App& app, Arguments& a) {
   a.portsCommand = app.add_subcommand(
       "ports", "list the serial devices and the device each port number reaches");
 #endif
+  a.helpCommand = app.add_subcommand("help", "the help of hvtctl, or of one COMMAND");
+  a.helpCommand->add_option("COMMAND", a.helpTopic, "a command, such as run");
 }
 
-// A parse error: a word where a command belongs that is none is named.
+// hvtctl help [COMMAND]: what --help prints.
+int Help(const CLI::App& app, const Arguments& a) {
+  if (a.helpTopic.empty()) {
+    // The whole program's help (app.help() would give the help command's own).
+    std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+    return kExitOk;
+  }
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == a.helpTopic && command != a.helpCommand) {
+      std::cout << command->help();
+      return kExitOk;
+    }
+  }
+  std::cerr << "hvtctl: no command '" << a.helpTopic << "' (hvtctl help lists them)\n";
+  return kExitUsage;
+}
+
+// Options that go before or after the command; every other option goes after it.
+bool IsGlobalOption(const std::string& word) {
+  for (const char* global : {"--trace", "--fast", "--fast-gap", "--version", "--help", "-h"}) {
+    if (word == global || word.rfind(std::string(global) + "=", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A parse error: a short option, an option of a command given before it, or a word where a
+// command belongs that is none is named with its right use.
 int UsageError(const CLI::App& app, const Arguments& a, const CLI::ParseError& error, int argc,
                char* argv[]) {
+  const auto isCommand = [&a](const std::string& word) {
+    for (const CLI::App* command :
+         {a.identify, a.checkCommand, a.download, a.runCommand, a.send, a.resultsCommand,
+          a.pruneCommand, a.setAsideCommand, a.portsCommand, a.helpCommand}) {
+      if (command && word == command->get_name()) return true;
+    }
+    return false;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word.empty() || word[0] == '-') continue;
-    const bool known = word == a.identify->get_name() || word == a.checkCommand->get_name() ||
-                       word == a.download->get_name() || word == a.runCommand->get_name() ||
-                       word == a.send->get_name() ||
-                       (a.resultsCommand && word == a.resultsCommand->get_name()) ||
-                       (a.pruneCommand && word == a.pruneCommand->get_name()) ||
-                       (a.setAsideCommand && word == a.setAsideCommand->get_name()) ||
-                       (a.portsCommand && word == a.portsCommand->get_name());
-    if (!known) {
+    const bool number = word.size() > 1 && std::isdigit(static_cast<unsigned char>(word[1]));
+    if (word.size() > 1 && word[0] == '-' && word[1] != '-' && word != "-h" && !number) {
+      std::cerr << "hvtctl: unknown option '" << word
+                << "' (hvtctl's options are long ones, such as --port; see hvtctl COMMAND "
+                   "--help)\n";
+      return kExitUsage;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.empty()) continue;
+    if (word[0] == '-') {
+      if (IsGlobalOption(word)) {
+        if (word == "--trace" || word == "--fast-gap") ++i;  // and its value
+        continue;
+      }
+      // Said with the command and the value as given: "hvtctl identify --port 1".
+      std::string use = word;
+      if (word.find('=') == std::string::npos && i + 1 < argc && argv[i + 1][0] != '-' &&
+          !isCommand(argv[i + 1])) {
+        use += std::string(" ") + argv[i + 1];
+      }
+      std::string command = "COMMAND";
+      for (int j = i + 1; j < argc; ++j) {
+        if (isCommand(argv[j])) {
+          command = argv[j];
+          break;
+        }
+      }
+      std::cerr << "hvtctl: " << word.substr(0, word.find('='))
+                << " goes after the command: hvtctl " << command << " " << use << "\n";
+      return kExitUsage;
+    }
+    if (!isCommand(word)) {
       std::cerr << "hvtctl: unknown command '" << word
                 << "' (commands: identify, check, download, run, send"
                 << (a.resultsCommand ? ", results, prune, set-aside" : "")
-                << (a.portsCommand ? ", ports" : "") << ")\n";
+                << (a.portsCommand ? ", ports" : "") << ", help)\n";
       return kExitUsage;
     }
     break;
@@ -274,6 +338,7 @@ int main(int argc, char* argv[]) {
     } catch (const CLI::ParseError& error) {
       return UsageError(app, arguments, error, argc, argv);
     }
+    if (*arguments.helpCommand) return Help(app, arguments);
     arguments.run.single = arguments.mode == "single";
 #ifdef HVT_RECORDS
     // The command line first, then the environment a plant set for every station.

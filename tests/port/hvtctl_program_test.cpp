@@ -178,6 +178,31 @@ TEST(HvtctlProgramTest, EveryExitCodeMeansOneThing) {
   }
 }
 
+// A command line written the wrong way round is answered with its right use.
+TEST(HvtctlProgramTest, AMisplacedOrShortOptionIsAnsweredWithItsRightUse) {
+  testing::TempFolder home;
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"--port 1 identify", "hvtctl: --port goes after the command: hvtctl identify --port 1"},
+      {"--fast --baud 9600 run --port 1 x",
+       "hvtctl: --baud goes after the command: hvtctl run --baud 9600"},
+      {"identify -p 13", "hvtctl: unknown option '-p' (hvtctl's options are long ones"},
+      {"idntify --port 1", "hvtctl: unknown command 'idntify'"},
+  };
+  std::string output;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hvtctl(home.Path(), c.arguments, output), 64) << c.arguments;
+    EXPECT_NE(output.find(c.said), std::string::npos) << c.arguments << "\n" << output;
+  }
+  // hvtctl help [COMMAND] is --help.
+  EXPECT_EQ(Hvtctl(home.Path(), "help", output), 0);
+  EXPECT_NE(output.find("Subcommands:"), std::string::npos) << output;
+  EXPECT_EQ(Hvtctl(home.Path(), "help run", output), 0);
+  EXPECT_NE(output.find("--dut"), std::string::npos) << output;
+}
+
 // Which device each port number reaches: the simulator's link, a link leading nowhere.
 TEST(HvtctlProgramTest, PortsSaysWhichDeviceEachPortNumberReaches) {
   testing::TempFolder home;
