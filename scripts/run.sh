@@ -24,7 +24,17 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   "$bin/hvtctl" check --model "${HVT_SIM_MODEL:-HVT-7240}" docs/sample_ProDes.txt &&
     echo "docs/sample_ProDes.txt passes every check of the designer."
   echo
-  "$bin/hvtctl" run --port 1 --loops 2 docs/sample_ProDes.txt || true
+  echo "The simulator is set to fail every other step (--scenario alternate), so steps 2 and 4"
+  echo "fail in both loops and the unit fails:"
+  status=0
+  "$bin/hvtctl" run --port 1 --loops 2 docs/sample_ProDes.txt || status=$?
+  case $status in
+    0) echo "Unit verdict: PASS (exit 0)" ;;
+    1) echo "Unit verdict: FAIL (exit 1: a step failed)" ;;
+    *) echo "The run ended with exit $status (the README's hvtctl section says what it means)" ;;
+  esac
+  echo "Each run is recorded in ${HOME}/HVT-7000/results.db; read them with:"
+  echo "  $bin/hvtctl results"
   exit 0
 fi
 

@@ -124,6 +124,31 @@ TEST_F(SessionTest, SureToQuitCancelKeepsTheWindowAndTheLink) {
   EXPECT_TRUE(device.lines.empty());
 }
 
+// The quit question says what becomes of records not where they belong: those the store
+// has not taken are lost, those waiting for a plant's server are not.
+TEST_F(SessionTest, TheQuitQuestionSaysWhatBecomesOfWaitingRecords) {
+  const struct {
+    RecordsOutstanding records;
+    const char* question;
+  } cases[] = {
+      {{3, 0},
+       "3 test records are not stored yet and are lost when the station quits. Quit anyway ?"},
+      {{0, 18},
+       "18 test records wait in the station's database for the plant's server; they are sent "
+       "when the station runs again. Quit anyway ?"},
+      {{0, 0}, "Sure to quit ?"},
+  };
+  for (const auto& c : cases) {
+    ui.boxes.clear();
+    ui.boxAnswers = {BoxAnswer::Cancel};
+    EXPECT_FALSE(FormCloseQuery(station, c.records));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, c.question);
+    EXPECT_EQ(ui.boxes[0].icon,
+              c.records.unstored + c.records.forServer > 0 ? BoxIcon::Warning : BoxIcon::None);
+  }
+}
+
 TEST_F(SessionTest, QuitReleasesTheInstrumentBeforeClosingThePort) {
   Connect("HVT-7240");
   ui.boxAnswers = {BoxAnswer::Ok};
