@@ -93,14 +93,13 @@ std::vector<std::string> NamesAndNumbers(Dialect dialect) {
   return statements;
 }
 
-// Each step's numbers from its texts, for the steps kept before there were numbers.
+// Each step's numbers from its texts, for the steps kept before there were numbers: read a
+// few thousand at a time in key order, so that a plant's millions of steps need little
+// memory.
 bool BackfillNumbers(const SchemaQuery& query, std::string& error) {
-  Rows rows;
-  if (!query(std::string("SELECT ") + kStepColumns + " FROM steps", {}, &rows, error)) {
-    return false;
-  }
+  constexpr int kStepsAtATime = 5000;
   std::string update = "UPDATE steps SET ";
-  std::string columns = kStepNumberColumns;
+  const std::string columns = kStepNumberColumns;
   int parameter = 3;
   for (size_t start = 0; start < columns.size();) {
     size_t end = columns.find(", ", start);
@@ -110,13 +109,25 @@ bool BackfillNumbers(const SchemaQuery& query, std::string& error) {
     start = end + 2;
   }
   update += " WHERE run_id = $1 AND seq = $2";
-  for (const auto& row : rows) {
-    const StepRecord step = StepFromRow(row);
-    std::vector<Value> values{step.runId, static_cast<long long>(step.seq)};
-    for (Value& number : StepNumbers(step)) values.push_back(std::move(number));
-    if (!query(update, values, nullptr, error)) return false;
+  const std::string next = std::string("SELECT ") + kStepColumns +
+                           " FROM steps WHERE run_id > $1 OR (run_id = $1 AND seq > $2) "
+                           "ORDER BY run_id, seq LIMIT " +
+                           std::to_string(kStepsAtATime);
+  std::string lastRun;
+  long long lastSeq = 0;
+  for (;;) {
+    Rows rows;
+    if (!query(next, {lastRun, lastSeq}, &rows, error)) return false;
+    for (const auto& row : rows) {
+      const StepRecord step = StepFromRow(row);
+      std::vector<Value> values{step.runId, static_cast<long long>(step.seq)};
+      for (Value& number : StepNumbers(step)) values.push_back(std::move(number));
+      if (!query(update, values, nullptr, error)) return false;
+      lastRun = step.runId;
+      lastSeq = step.seq;
+    }
+    if (rows.size() < static_cast<size_t>(kStepsAtATime)) return true;
   }
-  return true;
 }
 
 // The version the database's tables are at: 0 without tables, 1 before versions were kept.
