@@ -163,7 +163,9 @@ void MonitorPageTest::stopDuringAStepsStartSwitchesNoTestOn() {
   for (const bool byKey : {true, false}) {
     QTemporaryDir folder;
     const QString transcript = folder.filePath(QStringLiteral("transcript.txt"));
-    SimWindow bench({"--speed", "10", "--transcript", FromQt(transcript)}, 2);
+    // The standard pace: its wait between selecting a step and switching it on is the moment
+    // the press comes in.
+    SimWindow bench({"--speed", "10", "--transcript", FromQt(transcript)}, 2, "", "", -1);
     QVERIFY(bench.ready);
     QVERIFY(bench.Loaded());
     bench.ShowMonitor();

@@ -14,6 +14,7 @@
 #include "designer/step_record.h"
 #include "download/download.h"
 #include "files/procedure_buttons.h"
+#include "link/pace.h"
 #include "main_window.h"
 #include "sim_process.h"
 
@@ -23,11 +24,13 @@ namespace hvt::testing {
 // steps downloaded, on the monitor page.
 class SimWindow {
  public:
+  // The fast pace unless a case needs the standard one's waits (`fastGapMs` -1): what the
+  // window shows does not depend on the pace, and the suite stays quick.
   SimWindow(std::vector<std::string> simArguments, int steps, const std::string& timer = "",
-            const std::string& procedureFile = "")
+            const std::string& procedureFile = "", int fastGapMs = kDefaultFastGapMs)
       : root_(home_.filePath(QStringLiteral("HVT-7000")).toStdString()),
         sim_(HVT_SIM_PROGRAM, root_ + "/ports", WithPort(std::move(simArguments))),
-        window(root_, "") {
+        window(root_, "", "", fastGapMs) {
     ready = sim_.WaitFor(root_ + "/ports/COM1");
     window.show();
     QApplication::setActiveWindow(&window);
