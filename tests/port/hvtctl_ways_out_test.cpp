@@ -34,7 +34,10 @@ class WaysOutTest : public ::testing::Test {
   WaysOutTest()
       : ports(home.Path() / "HVT-7000" / "ports"),
         transcript(home.Path() / "transcript.txt"),
-        sim(HVT_SIM_PROGRAM, ports, {"--port", "3", "--transcript", transcript.string()}) {
+        // Tests four times faster than their ramp and timer: the long step still lasts a
+        // second, time enough for a signal to find it under way.
+        sim(HVT_SIM_PROGRAM, ports,
+            {"--port", "3", "--speed", "4", "--transcript", transcript.string()}) {
     std::ofstream(Procedure()) << kProcedure;
   }
   fs::path Procedure() const { return home.Path() / "p_ProDes.txt"; }
