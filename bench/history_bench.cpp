@@ -58,7 +58,7 @@ void BM_ControlChartOfTheLast50Runs(benchmark::State& state) {
 void BM_FirstPassYieldOfTheYear(benchmark::State& state) {
   Measure(state, [](records::RecordStore& store, std::string& error) {
     std::vector<records::YieldPoint> points;
-    return records::FirstPassYield(store, bench::kChartProcedure, "", points, error) &&
+    return records::FirstPassYield(store, bench::kChartProcedure, "", "", points, error) &&
            !points.empty();
   });
 }

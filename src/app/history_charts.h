@@ -12,6 +12,8 @@ namespace hvt::app {
 
 inline constexpr const char* kReadingSeries = "Reading";
 inline constexpr const char* kFailedSeries = "FAIL";
+// The charts' title while the store holds no run.
+inline constexpr const char* kNoRunsYet = "No runs yet: the charts fill in as units are tested";
 inline constexpr const char* kHiSeries = "Hi Set";
 inline constexpr const char* kLoSeries = "Lo Set";
 

@@ -226,11 +226,13 @@ void HistoryPage::BuildFilter(QWidget* parent) {
   row->addWidget(status_, 1);
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
   connect(serialEdit_, &QLineEdit::editingFinished, this, &HistoryPage::LoadRuns);
-  connect(fromEdit_, &QDateEdit::dateChanged, this, [this] {
-    LoadRuns();
-    LoadCharts();
-  });
-  connect(toEdit_, &QDateEdit::dateChanged, this, &HistoryPage::LoadRuns);
+  // The yield chart follows both days.
+  for (QDateEdit* day : {fromEdit_, toEdit_}) {
+    connect(day, &QDateEdit::dateChanged, this, [this] {
+      LoadRuns();
+      LoadCharts();
+    });
+  }
   connect(refresh, &QPushButton::clicked, this, &HistoryPage::Reload);
 }
 
@@ -435,19 +437,25 @@ void HistoryPage::LoadCharts() {
   const int step = stepBox_->currentData().toInt();
   const int lastRuns = lastRunsBox_->value();
   const std::string fromDay = FromQt(DayText(fromEdit_));
+  const std::string toDay = FromQt(DayText(toEdit_));
   const QString stepText = stepBox_->currentText();
   Ask(
       chartsAsked_,
-      [result, procedure, any, step, lastRuns, fromDay](records::RecordStore& store) {
+      [result, procedure, any, step, lastRuns, fromDay, toDay](records::RecordStore& store) {
         if (!any) return;
         if (records::ControlChart(store, procedure, step, lastRuns, result->control,
                                   result->error)) {
-          records::FirstPassYield(store, procedure, fromDay, result->yield, result->error);
+          records::FirstPassYield(store, procedure, fromDay, toDay, result->yield, result->error);
         }
       },
-      [this, result, procedure, lastRuns, stepText] {
+      [this, result, procedure, lastRuns, stepText, any] {
         if (!result->error.empty()) {
           readError_ = QStringLiteral("The records cannot be read (%1).").arg(ToQt(result->error));
+        }
+        if (!any) {  // an empty store: nothing to chart yet
+          controlView_->setChart(ControlChartOf({}, QString::fromLatin1(kNoRunsYet)));
+          yieldView_->setChart(YieldChartOf({}, {}, QString::fromLatin1(kNoRunsYet)));
+          return;
         }
         const QString name = procedureBox_->currentText();
         controlView_->setChart(ControlChartOf(

@@ -139,21 +139,29 @@ ReadingUnit UnitOfReadings(const std::vector<ControlPoint>& points) {
 }
 
 bool FirstPassYield(RecordStore& store, const std::string& procedure, const std::string& fromDay,
-                    std::vector<YieldPoint>& points, std::string& error) {
+                    const std::string& toDay, std::vector<YieldPoint>& points, std::string& error) {
   // A run is a first pass when no earlier run of the procedure tested the same serial.
   const std::string pass(kPassText);
   const std::string failPattern = std::string(kFailText) + "%";  // FAIL and FAIL(text)
+  std::vector<Value> values{procedure, InstantFilterText(fromDay).value_or(""), pass, failPattern};
+  // The days are the station's local days, the last one included.
+  std::string untilDay;
+  if (!toDay.empty()) {
+    values.emplace_back(InstantFilterText(NextDay(toDay)).value_or(""));
+    untilDay = " AND started_at < $5";
+  }
   std::vector<std::vector<std::string>> rows;
   if (!store.Select(
           "SELECT substr(f.started_at, 1, 10) AS day, s.step_no, "
           "SUM(CASE WHEN s.verdict = $3 THEN 1 ELSE 0 END), COUNT(*) FROM (SELECT run_id, "
-          "started_at FROM runs r WHERE procedure_name = $1 AND started_at >= $2 AND (dut_serial "
-          "= '' OR NOT EXISTS (SELECT 1 FROM runs e WHERE e.dut_serial = r.dut_serial AND "
-          "e.procedure_name = r.procedure_name AND e.started_at < r.started_at))) f JOIN steps "
-          "s ON s.run_id = f.run_id AND s.loop_no = 1 AND (s.verdict = $3 OR s.verdict LIKE $4) "
-          "GROUP BY "
-          "substr(f.started_at, 1, 10), s.step_no ORDER BY day, s.step_no",
-          {procedure, InstantFilterText(fromDay).value_or(""), pass, failPattern}, rows, error)) {
+          "started_at FROM runs r WHERE procedure_name = $1 AND started_at >= $2" +
+              untilDay +
+              " AND (dut_serial = '' OR NOT EXISTS (SELECT 1 FROM runs e WHERE e.dut_serial = "
+              "r.dut_serial AND e.procedure_name = r.procedure_name AND e.started_at < "
+              "r.started_at))) f JOIN steps s ON s.run_id = f.run_id AND s.loop_no = 1 AND "
+              "(s.verdict = $3 OR s.verdict LIKE $4) GROUP BY substr(f.started_at, 1, 10), "
+              "s.step_no ORDER BY day, s.step_no",
+          values, rows, error)) {
     return false;
   }
   for (const auto& row : rows) {

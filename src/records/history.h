@@ -81,7 +81,8 @@ struct YieldPoint {
   int judged = 0;
   double Percent() const { return judged ? 100.0 * passed / judged : 0.0; }
 };
+// Between the days `fromDay` and `toDay` (YYYY-MM-DD, both included; empty: open).
 bool FirstPassYield(RecordStore& store, const std::string& procedure, const std::string& fromDay,
-                    std::vector<YieldPoint>& points, std::string& error);
+                    const std::string& toDay, std::vector<YieldPoint>& points, std::string& error);
 
 }  // namespace hvt::records

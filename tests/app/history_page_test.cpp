@@ -45,6 +45,14 @@ void HistoryPageTest::historyListsTheKeptRunsAndChartsTheirReadings() {
   SimWindow bench({"--speed", "20", "--scenario", "alternate"}, 2);
   QVERIFY(bench.ready);
   QVERIFY(bench.Loaded());
+  // Before the first run the charts say that there is nothing to chart yet.
+  bench.window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(3);
+  QTRY_VERIFY_WITH_TIMEOUT(!bench.window.findChild<HistoryPage*>()->Busy(), 10000);
+  for (const char* view : {"HistoryControlChart", "HistoryYieldChart"}) {
+    QTRY_COMPARE_WITH_TIMEOUT(
+        bench.window.findChild<QChartView*>(QLatin1String(view))->chart()->title(),
+        QString::fromLatin1(kNoRunsYet), 5000);
+  }
   bench.ShowMonitor();
   for (const char* serial : {"SN-1", "SN-2"}) {
     bench.window.Handle([serial](HvtForm& form) { form.DutSerialEdit.text = serial; });

@@ -146,7 +146,7 @@ TEST_P(HistoryTest, FirstPassYieldCountsEachUnitsFirstRunOnly) {
 
   std::vector<records::YieldPoint> points;
   std::string error;
-  ASSERT_TRUE(records::FirstPassYield(Store(), "line_a.txt", "", points, error)) << error;
+  ASSERT_TRUE(records::FirstPassYield(Store(), "line_a.txt", "", "", points, error)) << error;
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].day, "2026-12-10");
   EXPECT_EQ(points[0].step, 1);
@@ -160,8 +160,15 @@ TEST_P(HistoryTest, FirstPassYieldCountsEachUnitsFirstRunOnly) {
   EXPECT_EQ(points[2].judged, 1);  // U3 only
 
   points.clear();
-  ASSERT_TRUE(records::FirstPassYield(Store(), "line_a.txt", "2026-12-11", points, error)) << error;
+  ASSERT_TRUE(records::FirstPassYield(Store(), "line_a.txt", "2026-12-11", "", points, error))
+      << error;
   ASSERT_EQ(points.size(), 1u);
+  // The last day is included, the days after it are not.
+  points.clear();
+  ASSERT_TRUE(records::FirstPassYield(Store(), "line_a.txt", "", "2026-12-10", points, error))
+      << error;
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[1].day, "2026-12-10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HistoryTest,
