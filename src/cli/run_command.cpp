@@ -91,7 +91,8 @@ class RunSession {
       end_ = stop_ != 0 ? SessionEnd::Signal : SessionEnd::LinkLost;
       return Finish();
     }
-    LoadProcedure(station_, options_.json ? err_ : out_);
+    // Standard output carries the result rows only; progress goes to the error stream.
+    LoadProcedure(station_, err_);
     if (stop_ != 0) {
       end_ = SessionEnd::Signal;
     } else if (!link_.Connected()) {
@@ -249,8 +250,7 @@ class RunSession {
         err_ << "hvtctl: cannot write " << resultPath_ << ": " << error << "\n";
         written = false;
       } else {
-        (end_ == SessionEnd::OutputClosed || options_.json ? err_ : out_)
-            << "Results written to " << resultPath_ << "\n";
+        err_ << "Results written to " << resultPath_ << "\n";
       }
     }
     ReleaseInstrument(link_);

@@ -213,6 +213,11 @@ TEST_F(CommandsTest, RunPrintsEachResultAndWritesTheResultFile) {
   EXPECT_NE(out.str().find("Loop 1  Step 1 Hipot_AC  ACW  1.500 kV"), std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("Loop 2  Step 2 Insul  IR"), std::string::npos);
+  // The result rows on standard output, progress and messages on the error stream.
+  EXPECT_EQ(out.str().find("Loading Parameter"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Results written"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("Loading Parameter .......... Step 1"), std::string::npos);
+  EXPECT_NE(err.str().find("Results written to "), std::string::npos);
   const std::string file = ReadAll(results + "_TestMeasResult.txt");
   EXPECT_NE(file.find("**********TestResult**********"), std::string::npos);
 
