@@ -145,6 +145,13 @@ inline bool FillHistory(records::RecordStore& store, std::string& error, int cou
                       {}, ignored, error);
 }
 
+// The number of runs the benchmarks fill their store with: HVT_BENCH_HISTORY_RUNS, else a
+// year of 100,000 (a plant of ten stations keeps about a million).
+inline int HistoryRuns() {
+  const char* runs = std::getenv("HVT_BENCH_HISTORY_RUNS");
+  return runs && *runs ? std::atoi(runs) : kHistoryRuns;
+}
+
 // The store filled once per process: SQLite in a temporary folder, or PostgreSQL when
 // HVT_BENCH_PG_URL names an empty database (null without one, or when filling failed).
 inline records::RecordStore* FilledStore(bool postgres) {
@@ -162,7 +169,7 @@ inline records::RecordStore* FilledStore(bool postgres) {
     store = std::make_unique<records::SqliteStore>((folder / "results.db").string());
   }
   std::string error;
-  if (!FillHistory(*store, error)) {
+  if (!FillHistory(*store, error, HistoryRuns())) {
     std::fprintf(stderr, "filling the store: %s\n", error.c_str());
     store.reset();
   }

@@ -46,8 +46,8 @@ int Identify(Station& station, const LinkOptions& link, bool json, std::ostream&
     std::string text = failure.str();
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (json) {
-      out << nlohmann::json{{"error", text}}.dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace)
+      out << nlohmann::json{{"error", text}, {"code", kExitLink}}.dump(
+                 -1, ' ', false, nlohmann::json::error_handler_t::replace)
           << "\n";
     } else {
       out << text << "\n";

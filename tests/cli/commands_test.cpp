@@ -92,6 +92,13 @@ TEST_F(CommandsTest, IdentifyPrintsTheInstrumentAndItsRanges) {
                            PortDevicePath(1, station->form.DataRoot) + ")"),
             std::string::npos)
       << "the device tried is named: " << out.str();
+  // With --json the failure is an object too, with the exit code.
+  Reset(other);
+  std::ostringstream failure;
+  EXPECT_EQ(Identify(*station, {1, 115200}, true, failure), kExitLink);
+  const auto error = nlohmann::json::parse(failure.str());
+  EXPECT_EQ(error["code"], kExitLink);
+  EXPECT_NE(error["error"].get<std::string>().find("no supported instrument"), std::string::npos);
 }
 
 TEST_F(CommandsTest, CheckReportsRewritesAndRejectionsWithTheExactMessages) {
