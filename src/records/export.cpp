@@ -153,7 +153,8 @@ void RunExporter::Row(const StoredRun& run, const StepRecord* step) {
     if (step) {
       AppendFields(StepFields(*step), line);
     } else {
-      line.append(kHeader.size() - RunFields(run).size(), ',');
+      // Empty step fields: the step's columns without its run id, and its numbers.
+      line.append(static_cast<size_t>(kStepColumnCount - 1 + kStepNumberColumnCount), ',');
     }
     out_ << line << kLineEnd;
     return;
@@ -175,14 +176,6 @@ void RunExporter::Finish() {
   if (pending_.is_null()) return;
   out_ << pending_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   pending_ = nullptr;
-}
-
-void WriteCsv(const std::vector<ExportedRun>& runs, std::ostream& out) {
-  WriteExported(runs, ExportFormat::Csv, out);
-}
-
-void WriteJsonLines(const std::vector<ExportedRun>& runs, std::ostream& out) {
-  WriteExported(runs, ExportFormat::JsonLines, out);
 }
 
 void WriteExported(const std::vector<ExportedRun>& runs, ExportFormat format, std::ostream& out) {

@@ -56,9 +56,8 @@ class RunExporter {
 bool ExportRuns(RecordStore& store, const RunFilter& filter, ExportFormat format, std::ostream& out,
                 std::string& error);
 
+// Runs already read, with their steps.
 void WriteExported(const std::vector<ExportedRun>& runs, ExportFormat format, std::ostream& out);
-void WriteCsv(const std::vector<ExportedRun>& runs, std::ostream& out);
-void WriteJsonLines(const std::vector<ExportedRun>& runs, std::ostream& out);
 // Records set aside, one JSON object per line: key, setAsideAt, reason, record.
 void WriteSetAside(const std::vector<SqliteStore::SetAsideRecord>& records, std::ostream& out);
 

@@ -30,6 +30,12 @@ std::string NextDay(const std::string& day) {
   return text;
 }
 
+// The instant that ends the station's local day `day` (the next day's start, so that the day
+// is included); empty for no day.
+std::string DayEndInstant(const std::string& day) {
+  return day.empty() ? "" : InstantFilterText(NextDay(day)).value_or("");
+}
+
 }  // namespace
 
 bool ListRuns(RecordStore& store, const HistoryFilter& filter, std::vector<StoredRun>& runs,
@@ -37,8 +43,7 @@ bool ListRuns(RecordStore& store, const HistoryFilter& filter, std::vector<Store
   RunFilter runFilter;
   // The days are the station's local days; the records hold instants in UTC.
   runFilter.since = InstantFilterText(filter.fromDay).value_or("");
-  runFilter.before =
-      filter.toDay.empty() ? "" : InstantFilterText(NextDay(filter.toDay)).value_or("");
+  runFilter.before = DayEndInstant(filter.toDay);
   runFilter.dutSerial = filter.dutSerial;
   runFilter.limit = filter.limit;
   return store.Runs(runFilter, runs, error);
@@ -147,7 +152,7 @@ bool FirstPassYield(RecordStore& store, const std::string& procedure, const std:
   // The days are the station's local days, the last one included.
   std::string untilDay;
   if (!toDay.empty()) {
-    values.emplace_back(InstantFilterText(NextDay(toDay)).value_or(""));
+    values.emplace_back(DayEndInstant(toDay));
     untilDay = " AND started_at < $5";
   }
   std::vector<std::vector<std::string>> rows;

@@ -82,24 +82,18 @@ bool PostgresStore::Connect(std::string& error) {
     PQsetNoticeProcessor(
         connection_, [](void*, const char*) {}, nullptr);
   }
-  const SchemaQuery query = [this](const std::string& sql, const std::vector<Value>& values,
-                                   std::vector<std::vector<std::string>>* rows, std::string& why) {
-    return Query(sql, values, rows, why, kSchemaTimeoutMs);
-  };
-  if (PrepareSchema(Dialect::Postgres, query, use_, missing_, error)) return true;
+  if (PrepareSchema(Dialect::Postgres, LongStatements(), use_, missing_, error)) return true;
   Drop();
   return false;
 }
 
-bool PostgresStore::Query(const std::string& sql, const std::vector<Value>& values,
-                          std::vector<std::vector<std::string>>* rows, std::string& error,
-                          int timeoutMs) {
-  if (!rows) return Exchange(sql, values, nullptr, error, timeoutMs);
-  const RowSink collect = [rows](const std::vector<std::string>& cells) {
-    rows->push_back(cells);
-    return true;
+SchemaQuery PostgresStore::LongStatements() {
+  return [this](const std::string& sql, const std::vector<Value>& values,
+                std::vector<std::vector<std::string>>* rows, std::string& error) {
+    if (!rows) return Exchange(sql, values, nullptr, error, kSchemaTimeoutMs);
+    const RowSink collect = CollectRows(*rows);
+    return Exchange(sql, values, &collect, error, kSchemaTimeoutMs);
   };
-  return Exchange(sql, values, &collect, error, timeoutMs);
 }
 
 bool PostgresStore::Exchange(const std::string& sql, const std::vector<Value>& values,
@@ -169,10 +163,10 @@ bool PostgresStore::Exchange(const std::string& sql, const std::vector<Value>& v
 }
 
 bool PostgresStore::Ask(const std::string& sql, const std::vector<Value>& values,
-                        std::vector<std::vector<std::string>>* rows, std::string& error) {
+                        const RowSink* row, std::string& error) {
   if (!Connect(error)) return false;
   if (missing_) return true;  // no tables yet: nothing to read
-  const bool ok = Query(sql, values, rows, error, answerTimeoutMs_);
+  const bool ok = Exchange(sql, values, row, error, answerTimeoutMs_);
   if (!ok && connection_ && PQstatus(connection_) != CONNECTION_OK) Drop();
   return ok;
 }
@@ -191,7 +185,8 @@ bool PostgresStore::Write(const Record& record, std::string& error) {
 bool PostgresStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs,
                          std::string& error) {
   std::vector<std::vector<std::string>> rows;
-  if (!Ask(RunsQuery(filter), RunsQueryValues(filter), &rows, error)) return false;
+  const RowSink collect = CollectRows(rows);
+  if (!Ask(RunsQuery(filter), RunsQueryValues(filter), &collect, error)) return false;
   for (const auto& row : rows) runs.push_back(RunFromRow(row));
   return true;
 }
@@ -199,33 +194,27 @@ bool PostgresStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs,
 bool PostgresStore::Steps(const std::string& runId, std::vector<StepRecord>& steps,
                           std::string& error) {
   std::vector<std::vector<std::string>> rows;
-  if (!Ask(kStepsQuery, {runId}, &rows, error)) return false;
+  const RowSink collect = CollectRows(rows);
+  if (!Ask(kStepsQuery, {runId}, &collect, error)) return false;
   for (const auto& row : rows) steps.push_back(StepFromRow(row));
   return true;
 }
 
 bool PostgresStore::Select(const std::string& sql, const std::vector<Value>& values,
                            std::vector<std::vector<std::string>>& rows, std::string& error) {
-  return Ask(sql, values, &rows, error);
+  const RowSink collect = CollectRows(rows);
+  return Ask(sql, values, &collect, error);
 }
 
 bool PostgresStore::Stream(const std::string& sql, const std::vector<Value>& values,
                            const RowSink& row, std::string& error) {
-  if (!Connect(error)) return false;
-  if (missing_) return true;
-  const bool ok = Exchange(sql, values, &row, error, answerTimeoutMs_);
-  if (!ok && connection_ && PQstatus(connection_) != CONNECTION_OK) Drop();
-  return ok;
+  return Ask(sql, values, &row, error);
 }
 
 bool PostgresStore::Prune(const std::string& before, PruneCounts& counts, std::string& error) {
   if (!Connect(error)) return false;
   if (missing_) return true;
-  const SchemaQuery query = [this](const std::string& sql, const std::vector<Value>& values,
-                                   std::vector<std::vector<std::string>>* rows, std::string& why) {
-    return Query(sql, values, rows, why, kSchemaTimeoutMs);
-  };
-  return PruneRuns(query, "BEGIN", before, counts, error);
+  return PruneRuns(LongStatements(), "BEGIN", before, counts, error);
 }
 
 }  // namespace hvt::records

@@ -42,13 +42,15 @@ class PostgresStore : public RecordStore {
 
  private:
   bool Connect(std::string& error);
-  bool Query(const std::string& sql, const std::vector<Value>& values,
-             std::vector<std::vector<std::string>>* rows, std::string& error, int timeoutMs);
+  // Statements that may take long (the tables brought up, old runs removed), on the
+  // connection as it is.
+  SchemaQuery LongStatements();
   // Sends one statement and hands each row of its answer to `row` as it comes (when given).
   bool Exchange(const std::string& sql, const std::vector<Value>& values, const RowSink* row,
                 std::string& error, int timeoutMs);
-  bool Ask(const std::string& sql, const std::vector<Value>& values,
-           std::vector<std::vector<std::string>>* rows, std::string& error);
+  // One statement of a caller, connected first; nothing to read while there are no tables.
+  bool Ask(const std::string& sql, const std::vector<Value>& values, const RowSink* row,
+           std::string& error);
   void Drop();
 
   std::string setting_;

@@ -26,14 +26,7 @@ class RecordStore {
   // whole; `row` returns false to stop.
   using RowSink = std::function<bool(const std::vector<std::string>& row)>;
   virtual bool Stream(const std::string& sql, const std::vector<Value>& values, const RowSink& row,
-                      std::string& error) {
-    std::vector<std::vector<std::string>> rows;
-    if (!Select(sql, values, rows, error)) return false;
-    for (const auto& cells : rows) {
-      if (!row(cells)) break;
-    }
-    return true;
-  }
+                      std::string& error) = 0;
   // Removes the runs started before `before` (an instant) with their steps.
   virtual bool Prune(const std::string& before, PruneCounts& counts, std::string& error) {
     (void)before;
@@ -46,5 +39,13 @@ class RecordStore {
   // What the store waits to hand on elsewhere (a plant's server); 0 for a plain store.
   virtual int Forwarding() const { return 0; }
 };
+
+// A sink that keeps every row in `rows`.
+inline RecordStore::RowSink CollectRows(std::vector<std::vector<std::string>>& rows) {
+  return [&rows](const std::vector<std::string>& row) {
+    rows.push_back(row);
+    return true;
+  };
+}
 
 }  // namespace hvt::records

@@ -175,7 +175,6 @@ std::vector<Value> WriteValues(const Record& record) {
 
 namespace {
 
-// The runs query and its values, numbered together.
 // "a, b" as "r.a, r.b" for `table` "r."; as it is for no table.
 std::string Qualified(const std::string& columns, const std::string& table) {
   std::string qualified = table + columns;
@@ -186,8 +185,7 @@ std::string Qualified(const std::string& columns, const std::string& table) {
   return qualified;
 }
 
-// The filter's conditions on the runs, their columns in `table`, with their values; and the
-// order, newest first.
+// The filter's conditions on the runs, their columns in `table`, with their values.
 std::pair<std::string, std::vector<Value>> RunConditionsOf(const RunFilter& filter,
                                                            const std::string& table) {
   std::string sql = table + "started_at >= $1";
@@ -202,14 +200,19 @@ std::pair<std::string, std::vector<Value>> RunConditionsOf(const RunFilter& filt
   if (!filter.dutSerial.empty()) {
     sql += " AND " + table + "dut_serial = " + parameter(filter.dutSerial);
   }
-  sql += " ORDER BY " + table + "started_at DESC, " + table + "run_id";
   return {sql, values};
 }
 
+// Newest run first.
+std::string RunOrder(const std::string& table) {
+  return " ORDER BY " + table + "started_at DESC, " + table + "run_id";
+}
+
+// The runs query and its values, numbered together.
 std::pair<std::string, std::vector<Value>> RunsQueryOf(const RunFilter& filter) {
   auto [conditions, values] = RunConditionsOf(filter, "");
   std::string sql = std::string("SELECT ") + kRunColumns + ", " + kRunEndColumns +
-                    " FROM runs WHERE " + conditions;
+                    " FROM runs WHERE " + conditions + RunOrder("");
   if (filter.limit > 0) {
     values.emplace_back(static_cast<long long>(filter.limit));
     sql += " LIMIT $" + std::to_string(values.size());
@@ -227,7 +230,7 @@ std::string RunStepsQuery(const RunFilter& filter) {
   return "SELECT " + Qualified(kRunColumns, "r.") + ", " + Qualified(kRunEndColumns, "r.") + ", " +
          Qualified(kStepColumns, "s.") +
          " FROM runs r LEFT JOIN steps s ON s.run_id = r.run_id WHERE " +
-         RunConditionsOf(filter, "r.").first + ", s.seq";
+         RunConditionsOf(filter, "r.").first + RunOrder("r.") + ", s.seq";
 }
 
 std::vector<Value> RunsQueryValues(const RunFilter& filter) {

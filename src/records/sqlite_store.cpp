@@ -111,15 +111,14 @@ bool Each(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
   return result == SQLITE_DONE;
 }
 
-// Runs one statement and collects its rows, when asked for.
-bool Collect(sqlite3* db, const std::string& sql, const std::vector<Value>& values,
-             std::vector<std::vector<std::string>>* rows, std::string& error) {
-  if (!rows) return Each(db, sql, values, nullptr, error);
-  const RecordStore::RowSink collect = [rows](const std::vector<std::string>& row) {
-    rows->push_back(row);
-    return true;
+// Statements on `db`, their rows collected when asked for.
+SchemaQuery StatementsOn(sqlite3* db) {
+  return [db](const std::string& sql, const std::vector<Value>& values,
+              std::vector<std::vector<std::string>>* rows, std::string& error) {
+    if (!rows) return Each(db, sql, values, nullptr, error);
+    const RecordStore::RowSink collect = CollectRows(*rows);
+    return Each(db, sql, values, &collect, error);
   };
-  return Each(db, sql, values, &collect, error);
 }
 
 }  // namespace
@@ -153,10 +152,7 @@ bool SqliteStore::Open(std::string& error) {
   }
   bool ready = !writer || Execute(db, "PRAGMA journal_mode=WAL", error);
   ready = ready && Execute(db, "PRAGMA foreign_keys=ON", error);
-  const SchemaQuery query = [db](const std::string& sql, const std::vector<Value>& values,
-                                 std::vector<std::vector<std::string>>* rows,
-                                 std::string& why) { return Collect(db, sql, values, rows, why); };
-  ready = ready && PrepareSchema(Dialect::Sqlite, query, use_, missing_, error);
+  ready = ready && PrepareSchema(Dialect::Sqlite, StatementsOn(db), use_, missing_, error);
   if (withOutbox_) {
     ready = ready && Execute(db, kOutboxTable, error) && Execute(db, kSetAsideTable, error);
   }
@@ -191,7 +187,8 @@ bool SqliteStore::Query(const std::string& sql, const std::vector<Value>& values
                         std::vector<std::vector<std::string>>& rows, std::string& error) {
   if (!Open(error)) return false;
   if (missing_) return true;  // no tables yet: nothing to read
-  return Collect(db_, sql, values, &rows, error);
+  const RowSink collect = CollectRows(rows);
+  return Each(db_, sql, values, &collect, error);
 }
 
 bool SqliteStore::Runs(const RunFilter& filter, std::vector<StoredRun>& runs, std::string& error) {
@@ -280,11 +277,7 @@ bool SqliteStore::Stream(const std::string& sql, const std::vector<Value>& value
 bool SqliteStore::Prune(const std::string& before, PruneCounts& counts, std::string& error) {
   if (!Open(error)) return false;
   if (missing_) return true;
-  const SchemaQuery query = [this](const std::string& sql, const std::vector<Value>& values,
-                                   std::vector<std::vector<std::string>>* rows, std::string& why) {
-    return Collect(db_, sql, values, rows, why);
-  };
-  return PruneRuns(query, "BEGIN IMMEDIATE", before, counts, error);
+  return PruneRuns(StatementsOn(db_), "BEGIN IMMEDIATE", before, counts, error);
 }
 
 }  // namespace hvt::records

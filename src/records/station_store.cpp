@@ -50,9 +50,4 @@ std::string StoreDescription(const std::string& setting, const std::string& data
   return setting.empty() ? StationDatabase(dataRoot) : RedactedSetting(setting);
 }
 
-RecordStore& StationStore::Reader() {
-  if (plant_) return *plant_;
-  return *local_;
-}
-
 }  // namespace hvt::records

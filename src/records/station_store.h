@@ -26,8 +26,6 @@ class StationStore {
   RecordStore& Store();
   // The hand-on to a plant's server, when there is one (it also goes on in the background).
   ForwardingStore* Forwarding() { return forwarding_.get(); }
-  // Where records are read back from: the server when there is one.
-  RecordStore& Reader();
   // Says where the records go ("/home/op/HVT-7000/results.db", "postgresql://hvt:***@db/r").
   const std::string& Description() const { return description_; }
   // The station's own database, where records wait for a plant's server.

@@ -85,7 +85,7 @@ TEST(Export, HostileTextArrivesWholeAndInert) {
   }
 
   std::ostringstream csv;
-  WriteCsv(exported, csv);
+  WriteExported(exported, ExportFormat::Csv, csv);
   const auto rows = ReadCsv(csv.str());
   ASSERT_EQ(rows.size(), kHostile.size() + 1);
   const auto column = [&rows](const std::string& name) {
@@ -105,7 +105,7 @@ TEST(Export, HostileTextArrivesWholeAndInert) {
   }
 
   std::ostringstream json;
-  WriteJsonLines(exported, json);
+  WriteExported(exported, ExportFormat::JsonLines, json);
   std::istringstream lines(json.str());
   std::string line;
   size_t count = 0;

@@ -163,10 +163,7 @@ class OwnServer {
 
 TEST(RecordKeepingTest, AServerThatGoesAwayGetsEveryStepOnceWhenItIsBack) {
   OwnServer server;
-  if (server.Url().empty()) {
-    ASSERT_FALSE(testing::PostgresRequired()) << "no PostgreSQL server could be started";
-    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
-  }
+  HVT_REQUIRE_POSTGRES(server.Url());
   const std::string url = server.Url();
   testing::TempFolder folder;
   const fs::path data = folder.Path() / "HVT-7000";
@@ -190,10 +187,7 @@ TEST(RecordKeepingTest, AServerThatGoesAwayGetsEveryStepOnceWhenItIsBack) {
 // once it answers again.
 TEST(RecordKeepingTest, AServerThatStopsAnsweringHoldsNothingUp) {
   OwnServer server;
-  if (server.Url().empty()) {
-    ASSERT_FALSE(testing::PostgresRequired()) << "no PostgreSQL server could be started";
-    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
-  }
+  HVT_REQUIRE_POSTGRES(server.Url());
   testing::TempFolder folder;
   const fs::path data = folder.Path() / "HVT-7000";
   fs::create_directories(data);
@@ -226,10 +220,7 @@ TEST(RecordKeepingTest, AServerThatStopsAnsweringHoldsNothingUp) {
 // database and exits 2; the records are in the outbox for the next run to send.
 TEST(RecordKeepingTest, HvtctlEndsWithRecordsWaitingWhenTheServerDoesNotAnswer) {
   OwnServer server;
-  if (server.Url().empty()) {
-    ASSERT_FALSE(testing::PostgresRequired()) << "no PostgreSQL server could be started";
-    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
-  }
+  HVT_REQUIRE_POSTGRES(server.Url());
   testing::TempFolder home;
   const fs::path ports = home.Path() / "HVT-7000" / "ports";
   testing::SimProcess sim(HVT_SIM_PROGRAM, ports, {"--port", "5"});

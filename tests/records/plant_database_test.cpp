@@ -19,13 +19,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// The test server's database `url`, or a skip when the test command started none.
-#define REQUIRE_POSTGRES(url)                                                              \
-  if ((url).empty()) {                                                                     \
-    ASSERT_FALSE(testing::PostgresRequired()) << "the test server cannot be reached";      \
-    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)"; \
-  }
-
 bool ExecutePostgres(const std::string& url, const std::string& sql, std::string& error) {
   PGconn* connection = PQconnectdb(url.c_str());
   PGresult* result = PQexec(connection, sql.c_str());
@@ -81,7 +74,7 @@ std::string RandomText(size_t length) {
 TEST(PlantDatabase, StationsStartingTogetherOnAnEmptyDatabaseBothWrite) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     const std::string url = testing::FreshPostgresDatabase();
-    REQUIRE_POSTGRES(url);
+    HVT_REQUIRE_POSTGRES(url);
     std::barrier start(2);
     std::string errors[2];
     bool written[2] = {false, false};
@@ -107,7 +100,7 @@ TEST(PlantDatabase, StationsStartingTogetherOnAnEmptyDatabaseBothWrite) {
 // A role with SELECT rights only reads the runs, and an empty database has none to read.
 TEST(PlantDatabase, ARoleThatMayOnlyReadReadsTheRuns) {
   const std::string url = testing::FreshPostgresDatabase();
-  REQUIRE_POSTGRES(url);
+  HVT_REQUIRE_POSTGRES(url);
   std::string error;
   {
     PostgresStore reader(url, SchemaUse::Read);
@@ -148,7 +141,7 @@ class UpgradeTest : public ::testing::TestWithParam<testing::StoreKind> {
   void SetUp() override {
     if (GetParam() == testing::StoreKind::Postgres) {
       url = testing::FreshPostgresDatabase();
-      REQUIRE_POSTGRES(url);
+      HVT_REQUIRE_POSTGRES(url);
     }
     path = (folder.Path() / "results.db").string();
   }
@@ -264,7 +257,7 @@ TEST(PlantDatabase, AReaderDoesNotCreateAFileStore) {
 // the server's reason, and the next run's records arrive.
 TEST(PlantDatabase, ARecordRefusedForGoodIsSetAsideAndTheRestFlowOn) {
   const std::string url = testing::FreshPostgresDatabase();
-  REQUIRE_POSTGRES(url);
+  HVT_REQUIRE_POSTGRES(url);
   testing::TempFolder folder;
   SqliteStore local((folder.Path() / "results.db").string(), true);
   PostgresStore plant(url);
@@ -340,7 +333,7 @@ TEST(PlantDatabase, APasswordIsNeverShown) {
 
   // A server that refuses the connection: neither its reason nor the description shows it.
   const std::string url = testing::PostgresUrl("postgres");
-  REQUIRE_POSTGRES(url);
+  HVT_REQUIRE_POSTGRES(url);
   std::string refused = url;
   refused.replace(refused.find("postgres@"), 9, "nobody:Pw4Plant!x@");
   testing::TempFolder folder;

@@ -243,6 +243,10 @@ class LockableStore : public RecordStore {
               std::string&) override {
     return false;
   }
+  bool Stream(const std::string&, const std::vector<Value>&, const RowSink&,
+              std::string&) override {
+    return false;
+  }
   bool locked = false;
 
  private:

@@ -53,6 +53,14 @@ inline std::string FreshPostgresDatabase() {
   return PostgresUrl(name);
 }
 
+// Skips the test when `url` is empty because the test command started no PostgreSQL server;
+// fails it when the test command did start one.
+#define HVT_REQUIRE_POSTGRES(url)                                                            \
+  if ((url).empty()) {                                                                       \
+    ASSERT_FALSE(::hvt::testing::PostgresRequired()) << "the test server cannot be reached"; \
+    GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";   \
+  }
+
 class StoreTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
@@ -61,10 +69,7 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
       return;
     }
     url = FreshPostgresDatabase();
-    if (url.empty()) {
-      ASSERT_FALSE(PostgresRequired()) << "the test command's PostgreSQL server cannot be reached";
-      GTEST_SKIP() << "no PostgreSQL server of the tests' own (scripts/test.sh starts one)";
-    }
+    HVT_REQUIRE_POSTGRES(url);
     store_ = std::make_unique<records::PostgresStore>(url);
   }
   records::RecordStore& Store() { return *store_; }
