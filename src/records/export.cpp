@@ -154,7 +154,7 @@ void RunExporter::Row(const StoredRun& run, const StepRecord* step) {
       AppendFields(StepFields(*step), line);
     } else {
       // Empty step fields: the step's columns without its run id, and its numbers.
-      line.append(static_cast<size_t>(kStepColumnCount - 1 + kStepNumberColumnCount), ',');
+      line.append(static_cast<size_t>(kStepColumnCount) - 1 + kStepNumberColumnCount, ',');
     }
     out_ << line << kLineEnd;
     return;
